@@ -1,0 +1,40 @@
+# Test helpers shared by every module.
+include(CTest)
+
+# add_unit_test(<name> SOURCES <files...> LIBS <targets...>): a native GoogleTest executable.
+function(add_unit_test name)
+  if(WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+endfunction()
+
+# add_wine_test(<name> COMMAND <script> [args...] [DEPENDS targets] [LABELS extra]):
+# a test run under wine64 in a fresh prefix copied from the template that the
+# wine_prefix fixture boots once per ctest run. Only the x86_64 Windows build runs them.
+set(SETUP_WINE_TESTS OFF)
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(SETUP_WINE_TESTS ON)
+endif()
+
+function(add_wine_test name)
+  if(NOT SETUP_WINE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/run_in_prefix.sh ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "wine;${T_LABELS}"
+    FIXTURES_REQUIRED wine_prefix
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "SETUP_BUILD_DIR=${PROJECT_BINARY_DIR};SETUP_SOURCE_DIR=${PROJECT_SOURCE_DIR};WINE_TEMPLATE_PREFIX=${PROJECT_BINARY_DIR}/wine-template")
+endfunction()

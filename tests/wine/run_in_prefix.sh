@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs one wine test command in a fresh copy of the template prefix, with its own Xvfb display.
+# Exports WINEPREFIX, DISPLAY, WINEDEBUG=-all and LC_ALL=zh_CN.UTF-8 (code page 936) to the
+# command; everything is torn down afterwards, whatever the outcome.
+# Usage: run_in_prefix.sh <command> [args...]
+set -uo pipefail
+: "${WINE_TEMPLATE_PREFIX:?WINE_TEMPLATE_PREFIX must name the booted template prefix}"
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
+cp -a "$WINE_TEMPLATE_PREFIX/." "$WINEPREFIX/"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export LC_ALL=zh_CN.UTF-8
+
+# A display of our own: the lowest free :N from 100 up (the lock file tells what is taken).
+display=100
+while [ -e /tmp/.X${display}-lock ] || [ -e /tmp/.X11-unix/X${display} ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 1 50); do
+  [ -e /tmp/.X11-unix/X${display} ] && break
+  sleep 0.1
+done
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+"$@"
