@@ -1,0 +1,26 @@
+// Process-start seam.
+//
+// SystemProcesses() calls CreateProcessA/W on Windows. On the host it records the requests and
+// starts nothing (HostProcesses); tests use a recording fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace setup {
+
+class IProcesses {
+ public:
+  virtual ~IProcesses() = default;
+  // CreateProcessA with no application name, this command line (ANSI), no inheritance, no
+  // creation flags, inherited environment and folder, STARTUPINFOA with STARTF_USESHOWWINDOW and
+  // SW_HIDE. When `wait` is set and the start succeeded, waits (INFINITE) for the process.
+  // Returns whether CreateProcessA succeeded.
+  virtual bool StartHidden(const std::string& commandLineAnsi, bool wait) = 0;
+  // CreateProcessW with `path` as the application, no arguments, default STARTUPINFOW; not waited.
+  virtual bool StartProgram(const std::u16string& path) = 0;
+};
+
+IProcesses& SystemProcesses();
+
+}  // namespace setup

@@ -1,0 +1,29 @@
+// Special folders by CSIDL number (SHGetSpecialFolderLocation + SHGetPathFromIDListA).
+//
+// SystemShellFolders() asks the shell on Windows. On the host it answers from a folder map that
+// tests fill (HostShellFolders), and nothing for a CSIDL not in the map.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace setup {
+
+constexpr int kCsidlDesktopDirectory = 16;
+constexpr int kCsidlFonts = 20;
+constexpr int kCsidlCommonPrograms = 23;
+constexpr int kCsidlWindows = 36;
+constexpr int kCsidlSystem = 37;
+constexpr int kCsidlProgramFiles = 38;
+constexpr int kCsidlProgramFilesCommon = 43;
+
+class IShellFolders {
+ public:
+  virtual ~IShellFolders() = default;
+  // The folder's path as the shell's ANSI text (no trailing backslash), or nothing on failure.
+  virtual std::optional<std::string> FolderPath(int csidl) = 0;
+};
+
+IShellFolders& SystemShellFolders();
+
+}  // namespace setup
