@@ -1,0 +1,76 @@
+// The installation package: a 48-byte header (mark, MD5 of the packed data, version, counts and
+// sizes) followed by one LZMA-alone stream that decompresses into the archive.
+//
+// Every length and offset of a package is treated as hostile: a bad package ends with its result
+// code, never with a crash, an out-of-bounds read or a hang.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "forms/memory_stream.h"
+
+namespace setup {
+
+// Result codes of verification, decompression and extraction (wParam of WM_PACKAGE_RESULT).
+enum PackageResult : int32_t {
+  PKG_OK = 0,
+  PKG_BAD_HEADER = 10,     // mark wrong, or length is not 48 + PackedSize
+  PKG_BAD_DIGEST = 11,     // MD5 of the packed data differs from Digest
+  PKG_DECODE_FAILED = 12,  // the LZMA decoder reported an error
+  PKG_BAD_SIZE = 13,       // decompressed size differs from UnpackedSize
+  PKG_DONE = 15,           // the file loop has ended
+};
+
+// Name of a result code ("PKG_BAD_DIGEST"), for tools and logs.
+const char* PackageResultName(int32_t code);
+
+constexpr uint32_t WM_PACKAGE_RESULT = 1024 + 100;  // WM_USER + 100
+
+constexpr size_t kPackageHeaderSize = 48;
+constexpr char kPackageMagic[4] = {'K', 'Q', 'R', 'W'};
+
+// The header as it lies in the file; integers little-endian.
+#pragma pack(push, 1)
+struct PackageHeader {
+  uint8_t Magic[4];
+  uint8_t Digest[16];
+  char Version[16];  // ANSI, NUL-terminated inside the field
+  uint32_t FileCount;
+  uint32_t UnpackedSize;
+  uint32_t PackedSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(PackageHeader) == kPackageHeaderSize, "the header is 48 bytes on disk");
+
+bool HasPackageMagic(const PackageHeader& header);
+// The Version field up to its first NUL (at most 16 bytes), as ANSI bytes.
+std::string PackageVersionBytes(const PackageHeader& header);
+
+// Rewinds `stream` and reads the first 48 bytes into `header`. A stream shorter than the header
+// gives a zero-filled header for the missing bytes (so its mark is wrong) and returns false.
+bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header);
+
+// The packed data handed from verification to decompression; owned by the worker.
+using PackedBuffer = std::unique_ptr<uint8_t[]>;
+
+// Checks mark, length and digest of the package in `stream`. On PKG_OK `packed` holds a copy of
+// the PackedSize bytes after the header; the stream is left untouched either way.
+int32_t VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
+
+// Replaces the content of `stream` with the archive decoded from `packed` (`packedSize` bytes),
+// then checks its size against `unpackedSize`. Releases `packed` after decoding.
+// PKG_DECODE_FAILED when the decoder refuses the stream (or its memory cannot be had),
+// PKG_BAD_SIZE when the size differs.
+int32_t UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
+
+// Decodes one LZMA-alone stream (13-byte stream header, then the compressed bytes) into `output`,
+// which is sized once from the stream header's size field. True when the decoder reported success.
+class TSevenZipClass {
+ public:
+  bool DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output);
+};
+
+}  // namespace setup
