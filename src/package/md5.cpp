@@ -1,0 +1,1 @@
+#include "package/md5.h"
