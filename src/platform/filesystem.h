@@ -9,6 +9,14 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+// windows.h maps DeleteFile and MoveFile to their W forms; the seam's methods keep their own
+// names in every translation unit, whatever it includes later.
+#include <windows.h>
+#undef DeleteFile
+#undef MoveFile
+#endif
+
 namespace setup {
 
 class IFileSystem {

@@ -4,6 +4,7 @@
 // tests fill (HostShellFolders), and nothing for a CSIDL not in the map.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,11 @@ class IShellFolders {
 };
 
 IShellFolders& SystemShellFolders();
+
+#ifndef _WIN32
+// Host builds: the folder map SystemShellFolders() answers from (CSIDL -> ANSI path without a
+// trailing backslash). Empty at start; tests fill it before use and clear it afterwards.
+std::map<int, std::string>& HostShellFolders();
+#endif
 
 }  // namespace setup

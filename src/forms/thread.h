@@ -1,0 +1,75 @@
+// A worker thread with calls synchronised with the main thread, like the form library's thread
+// class.
+//
+// Contracts:
+// - A derived class overrides Execute() and calls Start() as the last statement of its own
+//   constructor, so the thread never sees a half-built object. Nothing else starts it.
+// - When FreeOnTerminate is true the object deletes itself on its own thread after Execute()
+//   returns; its creator must keep no reference. Otherwise the owner deletes it, and the
+//   destructor waits for Execute() to return first.
+// - No exception crosses the thread: one that escapes Execute() is swallowed (FatalException()
+//   tells that it happened, for objects that are not freed on terminate).
+// - Synchronize(call) runs `call` on the main thread and blocks the caller until it has run. An
+//   exception thrown by `call` is caught on the main thread and thrown again in the caller, so it
+//   never escapes the main thread's message loop. Called on the main thread it runs at once.
+//
+// The main thread is the one that called InitSynchronize(), or else the one that constructed the
+// first thread object. Windows: synchronised calls are delivered through a hidden message-only
+// window of the main thread, so every message loop there (the main loop, modal loops,
+// ProcessMessages) runs them. Host (headless): they wait in a queue that the main thread drains
+// with CheckSynchronize().
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace setup {
+
+class TThread {
+ public:
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+  virtual ~TThread();
+
+  // Asks Execute() to end; Execute() polls Terminated().
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  bool Finished() const { return finished_; }
+  bool FatalException() const { return fatal_; }
+
+  // Blocks until Execute() has returned, running synchronised calls meanwhile when called on the
+  // main thread. Only for threads that are not freed on terminate.
+  void WaitFor();
+
+  bool FreeOnTerminate = false;
+
+ protected:
+  TThread();
+  virtual void Execute() = 0;
+  // Starts the thread; call once, last in the most derived constructor. Throws
+  // std::runtime_error (std::system_error on the host) when no thread can be created.
+  void Start();
+  void Synchronize(const std::function<void()>& call);
+
+ private:
+  struct Impl;  // the backend's thread handle and entry point
+  static void Run(TThread* self);
+
+  std::unique_ptr<Impl> impl_;
+  std::atomic<bool> terminated_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> fatal_{false};
+};
+
+// Makes the calling thread the main thread (Windows: creates the hidden window on it). Optional;
+// safe to call more than once from the same thread.
+void InitSynchronize();
+bool IsMainThread();
+
+// Runs the synchronised calls that are waiting; true when at least one ran. Host: when none is
+// waiting, waits up to `timeoutMs` for one first. Windows: does not wait (the hidden window runs
+// them from any message loop anyway). Call on the main thread only.
+bool CheckSynchronize(int timeoutMs = 0);
+
+}  // namespace setup

@@ -1,0 +1,128 @@
+// Headless backend of the thread class: std::thread, and a queue of synchronised calls that the
+// main thread drains with CheckSynchronize().
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "forms/thread.h"
+
+namespace setup {
+namespace {
+
+struct SyncRequest {
+  const std::function<void()>* call;
+  std::exception_ptr error;
+  bool done = false;
+};
+
+struct SyncState {
+  std::mutex mutex;
+  std::condition_variable queued;  // a request was added
+  std::condition_variable done;    // a request has run
+  std::deque<SyncRequest*> queue;
+  bool mainKnown = false;
+  std::thread::id main;
+};
+
+SyncState& State() {
+  static SyncState state;
+  return state;
+}
+
+}  // namespace
+
+struct TThread::Impl {
+  std::thread thread;
+};
+
+void InitSynchronize() {
+  SyncState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.mainKnown) {
+    s.mainKnown = true;
+    s.main = std::this_thread::get_id();
+  }
+}
+
+bool IsMainThread() {
+  SyncState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.mainKnown && s.main == std::this_thread::get_id();
+}
+
+bool CheckSynchronize(int timeoutMs) {
+  SyncState& s = State();
+  std::deque<SyncRequest*> batch;
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.queue.empty() && timeoutMs > 0)
+      s.queued.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.queue.empty(); });
+    batch.swap(s.queue);
+  }
+  for (SyncRequest* request : batch) {
+    try {
+      (*request->call)();
+    } catch (...) {
+      request->error = std::current_exception();
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    request->done = true;
+  }
+  if (!batch.empty()) s.done.notify_all();
+  return !batch.empty();
+}
+
+TThread::TThread() : impl_(std::make_unique<Impl>()) { InitSynchronize(); }
+
+TThread::~TThread() {
+  if (!impl_->thread.joinable()) return;
+  if (impl_->thread.get_id() == std::this_thread::get_id()) {
+    impl_->thread.detach();  // freed on terminate: the thread ends right after this
+  } else {
+    WaitFor();
+  }
+}
+
+void TThread::Start() { impl_->thread = std::thread(&TThread::Run, this); }
+
+void TThread::Run(TThread* self) {
+  const bool freeSelf = self->FreeOnTerminate;
+  try {
+    self->Execute();
+  } catch (...) {
+    self->fatal_ = true;
+  }
+  if (freeSelf) {
+    delete self;
+    return;
+  }
+  self->finished_ = true;
+}
+
+void TThread::WaitFor() {
+  if (!impl_->thread.joinable()) return;
+  if (IsMainThread()) {
+    while (!finished_) CheckSynchronize(10);
+  }
+  impl_->thread.join();
+}
+
+void TThread::Synchronize(const std::function<void()>& call) {
+  if (IsMainThread()) {
+    call();
+    return;
+  }
+  SyncState& s = State();
+  SyncRequest request{&call};
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.queue.push_back(&request);
+    s.queued.notify_all();
+    s.done.wait(lock, [&] { return request.done; });
+  }
+  if (request.error) std::rethrow_exception(request.error);
+}
+
+}  // namespace setup
