@@ -21,8 +21,7 @@ bool LoadPackage() {
   if (data == nullptr) return false;
   try {
     auto stream = std::make_unique<TMemoryStream>();
-    stream->Write(data, size);
-    stream->SetPosition(0);
+    stream->Write(data, size);  // position ends at the end; readers rewind
     ResStream = std::move(stream);
   } catch (const std::bad_alloc&) {
     return false;
