@@ -1,0 +1,96 @@
+// The setup's skinned modal message box: MsgBoxEx shows a TMsgBoxForm for one question and
+// returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No, 0 when the box ended otherwise).
+//
+// Also here: SkinWindow (rebuilds a background picture to a new size by nine slices with a
+// 40-pixel border and shapes the window to it) and BitmapToRgn (the region of a picture less every
+// pixel of the key colour).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forms/form.h"
+#include "forms/image.h"
+#include "forms/label.h"
+#include "forms/region.h"
+#include "ui/image_button.h"
+
+namespace setup {
+
+// Kinds: the platform's icon flag plus button flag.
+extern const int32_t MB_ID1;  // 0x40 information, OK
+extern const int32_t MB_ID2;  // 0x30 warning, OK
+extern const int32_t MB_ID3;  // 0x41 information, OK and Cancel
+extern const int32_t MB_ID4;  // 0x31 warning, OK and Cancel
+extern const int32_t MB_ID5;  // 0x24 question, Yes and No
+
+// Answers.
+constexpr int32_t kAnswerNone = 0;
+constexpr int32_t kAnswerOk = 1;      // IDOK
+constexpr int32_t kAnswerCancel = 2;  // IDCANCEL
+constexpr int32_t kAnswerYes = 6;     // IDYES
+constexpr int32_t kAnswerNo = 7;      // IDNO
+
+// Shows the box modally on the UI thread and returns the answer.
+int32_t MsgBoxEx(const std::u16string& text, const std::u16string& caption, int32_t kind);
+
+// Names of the pictures the box loads (resources on Windows, see LoadPngResource).
+struct TMsgBoxPictures {
+  TBitmap Background;  // 388 x 156, transparent top-left and top-right corner pixels
+  TBitmap BtnNormal, BtnHot, BtnDown;        // 75 x 26
+  TBitmap CloseNormal, CloseHot, CloseDown;  // 34 x 18
+  TBitmap IconInfo, IconWarning, IconQuestion;  // 40 x 40
+  // Loads every picture through LoadPngResource ("MSGBOX_BK", "MSGBOX_BTN_NORMAL", ...).
+  static TMsgBoxPictures FromResources();
+};
+
+struct TSkinParam {
+  TForm* Window = nullptr;
+  TImage* BackgroundImage = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TColor KeyColor = clRed;
+};
+
+// Nine slices of 40 pixels, centre filled with the source's middle pixel colour, then the window
+// gets BitmapToRgn of the new picture.
+void SkinWindow(const TSkinParam& param);
+// The rectangle of the picture less every pixel whose colour, after drawing the picture over the
+// key colour, equals the key's red, green and blue exactly (runs per row removed by XOR).
+TRegion BitmapToRgn(const TBitmap& picture, TColor key);
+
+class TMsgBoxForm : public TForm {
+ public:
+  // Pictures come from the resources unless given (tests).
+  explicit TMsgBoxForm(const TMsgBoxPictures* pictures = nullptr);
+  ~TMsgBoxForm() override;
+
+  TImage ImgBK;
+  TImage ImgIcon;
+  TLabel LMsg;
+  TImageButton myBtn1;
+  TImageButton myBtn2;
+  TImageButton btnClose;
+  TLabel LTitle;
+  TImage Img1;
+  TImage Img2;
+  TImage Img3;
+  int32_t iResult = 0;
+
+  void InitMsgBox(const std::u16string& text, const std::u16string& caption, int32_t kind);
+
+  void FormCreate(TControl* sender);
+  void FormKeyPress(TControl* sender, char16_t& key);
+  void ImgBKMouseDown(TControl* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void myBtn1MouseDown(TControl* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void myBtn2MouseDown(TControl* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void ImgBtnOKClick(TControl* sender);
+  void ImgBtnCancelClick(TControl* sender);
+  void ImgBtnYesClick(TControl* sender);
+  void ImgBtnNoClick(TControl* sender);
+};
+
+// Public for form-designer compatibility; MsgBoxEx never uses it.
+extern TMsgBoxForm* MsgBoxForm;
+
+}  // namespace setup
