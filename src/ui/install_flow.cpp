@@ -1,0 +1,155 @@
+#include "ui/install_flow.h"
+
+#include "package/package.h"
+#include "platform/text.h"
+
+namespace setup {
+
+const char16_t* const kSetupTitle = u"Ostravin安装程序";
+const char16_t* const kVendorFolder = u"Corbelwick";
+const char16_t* const kNoPackageMessage = u"没有包含安装文件资源包，无法安装！";
+const char16_t* const kBrowsePrompt = u"请选择文件夹: \n程序将被安装到指定文件夹内.";
+
+namespace {
+
+const char16_t* const kDamagedPackage = u"抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
+const char16_t* const kDecodeFailed = u"解压文件出现错误！";
+
+}  // namespace
+
+CommandLineOptions ParseCommandLine(const std::u16string& sParam) {
+  CommandLineOptions options;
+  const std::u16string lower = AnsiLowerCase(sParam);
+  if (lower.empty()) return options;
+
+  options.bSilent = lower.find(u"/s") != std::u16string::npos;
+
+  const size_t d = lower.find(u"/d=");
+  if (d == std::u16string::npos) return options;
+  std::u16string v = lower.substr(d + 3);
+  if (!v.empty() && v[0] == u'"') {
+    v.erase(0, 1);
+    const size_t close = v.find(u'"');
+    v = close == std::u16string::npos ? std::u16string() : v.substr(0, close);
+  } else {
+    const size_t blank = v.find(u' ');
+    if (blank != std::u16string::npos) v.resize(blank);
+  }
+  if (v.empty()) return options;
+  // Case mapping keeps the length, so the position found in the lower-cased text is valid in
+  // the original one.
+  const size_t q = lower.find(v);
+  if (q != std::u16string::npos && q + v.size() <= sParam.size()) options.sCmdPath = sParam.substr(q, v.size());
+  return options;
+}
+
+std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator) {
+  const uint64_t mb = bytes / 1024 / 1024;
+  if (mb <= 1024) return IntToText(static_cast<int64_t>(mb)) + u"MB";
+  // Hundredths of a gigabyte, rounded half away from zero, in integers (mb < 2^44).
+  const uint64_t cents = (mb * 200 + 1024) / 2048;
+  std::u16string text = IntToText(static_cast<int64_t>(cents / 100));
+  text += decimalSeparator;
+  const unsigned frac = static_cast<unsigned>(cents % 100);
+  text += static_cast<char16_t>(u'0' + frac / 10);
+  text += static_cast<char16_t>(u'0' + frac % 10);
+  return text + u"GB";
+}
+
+std::u16string ExtractFileDrive(const std::u16string& path) {
+  if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2);
+  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') {
+    // "\\server\share": up to, not including, the backslash after the share name.
+    int separators = 0;
+    size_t i = 2;
+    while (i < path.size()) {
+      if (path[i] == u'\\' && ++separators == 2) break;
+      ++i;
+    }
+    return path.substr(0, i);
+  }
+  return {};
+}
+
+std::u16string IncludeTrailingBackslash(const std::u16string& folder) {
+  if (!folder.empty() && folder.back() == u'\\') return folder;
+  return folder + u'\\';
+}
+
+std::u16string NormaliseInstallPath(const std::u16string& folder) {
+  std::u16string s = folder;
+  if (!s.empty() && s.back() == u'\\') s.pop_back();
+  const size_t slash = s.rfind(u'\\');
+  const std::u16string last = slash == std::u16string::npos ? s : s.substr(slash + 1);
+  std::u16string result = IncludeTrailingBackslash(folder);
+  if (!SameTextIgnoreCase(last, kVendorFolder)) {
+    result += kVendorFolder;
+    result += u'\\';
+  }
+  return result;
+}
+
+std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16string& programFiles) {
+  if (sCmdPath.empty()) return programFiles + u"\\" + kVendorFolder + u"\\";
+  return IncludeTrailingBackslash(sCmdPath);
+}
+
+InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
+                          const std::optional<std::u16string>& fullPath) {
+  if (!agreed) return InstallCheck::NoAgreement;
+  // needSize comes from a 32-bit header field, so the sum cannot overflow.
+  if (needSize + kSpareBytes > freeSize) return InstallCheck::NoSpace;
+  if (!fullPath || fullPath->empty()) return InstallCheck::BadFolder;
+  return InstallCheck::Ok;
+}
+
+const char16_t* InstallCheckMessage(InstallCheck check) {
+  switch (check) {
+    case InstallCheck::NoAgreement: return u"请您选择用户许可协议复选框，否则无法继续安装！";
+    case InstallCheck::NoSpace: return u"您选择的磁盘空间不足，请您选择其它磁盘继续安装！";
+    case InstallCheck::BadFolder: return u"您指定的安装路径无效，请更正！";
+    case InstallCheck::Ok: break;
+  }
+  return nullptr;
+}
+
+EarlierInstall DecideEarlierInstall(int32_t iCode, bool bSilent) {
+  switch (iCode) {
+    case 1:
+    case 2: return bSilent ? EarlierInstall::Proceed : EarlierInstall::Ask;
+    case 3: return EarlierInstall::Refuse;
+    default: return EarlierInstall::None;
+  }
+}
+
+const char16_t* EarlierInstallMessage(int32_t iCode) {
+  switch (iCode) {
+    case 1: return u"安装新版本将覆盖旧版本，是否继续？";
+    case 2: return u"您的电脑上已经安装了相同的版本，是否重新覆盖安装？";
+    case 3: return u"您要安装的版本比原来版本低，安装终止！";
+    default: return nullptr;
+  }
+}
+
+StartRequest ChooseStartRequest(int32_t iCode) {
+  return iCode > 0 ? StartRequest::AutomaticStart : StartRequest::InstallButton;
+}
+
+ResultReaction ReactToResult(int32_t code) {
+  switch (code) {
+    case PKG_DONE: return {true, nullptr};
+    case PKG_DECODE_FAILED: return {false, kDecodeFailed};
+    case PKG_BAD_HEADER:
+    case PKG_BAD_DIGEST:
+    case PKG_BAD_SIZE:
+    default:
+      // No other code is sent; an unknown one is still a failure, never a success.
+      return {false, kDamagedPackage};
+  }
+}
+
+bool IsTrayRestoreClick(uint32_t mouseMessage) {
+  return mouseMessage == kWmLButtonUp || mouseMessage == kWmLButtonDblClk || mouseMessage == kWmRButtonUp;
+}
+
+}  // namespace setup

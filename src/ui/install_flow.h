@@ -1,0 +1,109 @@
+// Decisions of the install flow that do not need a window: command-line switches, size texts,
+// folder normalisation, the install button's checks, the reaction to the worker's result and the
+// tray-icon clicks. TMainForm calls these and does the window work around them; native tests
+// drive them directly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace setup {
+
+// Title of every message box of the setup, and the main window's caption.
+extern const char16_t* const kSetupTitle;
+
+// Bytes kept free on the target drive beyond the package's unpacked size (5 MiB).
+constexpr uint64_t kSpareBytes = 5242880;
+// Buffer of the full-path query, in UTF-16 units (MAX_PATH).
+constexpr uint32_t kFullPathBuffer = 260;
+// Window messages of the main window.
+constexpr uint32_t WM_TRAY_NOTIFY = 1024 + 101;  // WM_USER + 101
+// Mouse messages carried in the tray callback's lParam.
+constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmLButtonDblClk = 0x0203;
+constexpr uint32_t kWmRButtonUp = 0x0205;
+
+// The vendor folder appended to an install folder that does not already end with it.
+extern const char16_t* const kVendorFolder;
+
+struct CommandLineOptions {
+  bool bSilent = false;        // "/s" anywhere, any letter case
+  std::u16string sCmdPath;     // folder after "/d=", in the letter case typed; empty when none
+};
+
+// Parses the parameter part of the command line (the setup's own path already removed).
+// "/s" is a plain substring test on the lower-cased text. "/d=" takes a quoted folder up to the
+// closing quote (empty when there is none) or an unquoted one up to the first blank; the folder
+// is then located again in the lower-cased text and copied from the original, keeping its case.
+CommandLineOptions ParseCommandLine(const std::u16string& sParam);
+
+// Size text: whole megabytes ("0MB" .. "1024MB") or, above 1024 MB, gigabytes with two
+// decimals rounded half away from zero ("1.00GB"), using `decimalSeparator`.
+std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator = u'.');
+
+// The drive part of a path: "C:" for a drive-letter path, "\\server\share" for a UNC path,
+// empty otherwise.
+std::u16string ExtractFileDrive(const std::u16string& path);
+
+// `folder` with one trailing backslash ensured.
+std::u16string IncludeTrailingBackslash(const std::u16string& folder);
+
+// Install folder from a chosen folder (never empty): a trailing backslash ensured, and the vendor
+// folder plus a backslash appended unless the last component already is the vendor folder (in
+// any letter case). "D:\Apps" and "D:\Apps\" give "D:\Apps\Corbelwick\".
+std::u16string NormaliseInstallPath(const std::u16string& folder);
+
+// Install folder at start-up: the "/d=" folder with a trailing backslash, or else the Program
+// Files folder (without trailing backslash) followed by "\Corbelwick\".
+std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16string& programFiles);
+
+// The install button's checks, in the order they run; the first failure wins.
+enum class InstallCheck {
+  Ok,
+  NoAgreement,   // the agreement box is not ticked
+  NoSpace,       // needed + 5 MiB exceeds the free bytes last computed
+  BadFolder,     // the folder has no full form, or it does not fit the 260-unit buffer
+};
+
+// `fullPath` is the full form of the edit box's text, or nothing when it could not be had (the
+// query failed or the full form needs more than kFullPathBuffer units with its NUL).
+InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
+                          const std::optional<std::u16string>& fullPath);
+
+// Message of a failed check; null for Ok.
+const char16_t* InstallCheckMessage(InstallCheck check);
+
+// What the setup does with the earlier installation that the environment check reported.
+enum class EarlierInstall {
+  None,      // iCode 0: fresh installation
+  Ask,       // iCode 1 or 2, interactive: ask the Yes/No question of EarlierInstallMessage
+  Proceed,   // iCode 1 or 2, unattended: go on without asking
+  Refuse,    // iCode 3: show EarlierInstallMessage and end, also unattended
+};
+EarlierInstall DecideEarlierInstall(int32_t iCode, bool bSilent);
+// Question (iCode 1, 2) or refusal (iCode 3) text; null otherwise.
+const char16_t* EarlierInstallMessage(int32_t iCode);
+
+// Which request starts the extraction worker. With an earlier installation the automatic start
+// into its folder is the one honoured, also unattended, so the install button is not run then:
+// exactly one worker ever starts.
+enum class StartRequest { InstallButton, AutomaticStart };
+StartRequest ChooseStartRequest(int32_t iCode);
+
+// Reaction to the worker's result code.
+struct ResultReaction {
+  bool success = false;                  // PKG_DONE: install actions, manifest, uninstall entry
+  const char16_t* message = nullptr;     // failure text, shown with the error kind
+};
+ResultReaction ReactToResult(int32_t code);
+
+// Tray callback: true for the clicks that bring the window back (left up, left double click,
+// right up); moving the mouse and the other messages do nothing.
+bool IsTrayRestoreClick(uint32_t mouseMessage);
+
+// Message texts.
+extern const char16_t* const kNoPackageMessage;
+extern const char16_t* const kBrowsePrompt;
+
+}  // namespace setup

@@ -1,0 +1,172 @@
+#include "ui/install_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "package/package.h"
+#include "platform/codepage.h"
+
+namespace setup {
+namespace {
+
+std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
+
+TEST(ParseCommandLine, SwitchesAndFolder) {
+  struct Case {
+    const char16_t* param;
+    bool silent;
+    const char16_t* folder;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"", false, u"", "no parameters: interactive, default folder"},
+      {u"/S", true, u"", "the silent test runs on the lower-cased text"},
+      {u"/s /d=\"C:\\Some Folder\"", true, u"C:\\Some Folder", "quoted folder keeps blanks and case"},
+      {u"/D=\"D:\\Apps X\\Mine\" /s", true, u"D:\\Apps X\\Mine", "upper-case switch, case of the folder kept"},
+      {u"/d=E:\\Tools\\Prog /other", false, u"E:\\Tools\\Prog", "unquoted folder ends at the first blank"},
+      {u"/d=E:\\Tools", false, u"E:\\Tools", "unquoted folder at the end of the line"},
+      {u"/s /d=", true, u"", "/d= at the end of the line: no folder"},
+      {u"/d=\"C:\\Open quote", false, u"", "a quote with no closing quote: no folder"},
+      {u"/d=\"\"", false, u"", "empty quotes: no folder"},
+      {u"-x /silent", true, u"", "a plain substring test: /silent counts"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineOptions o = ParseCommandLine(c.param);
+    EXPECT_EQ(o.bSilent, c.silent) << c.why;
+    EXPECT_EQ(Utf8(o.sCmdPath), Utf8(c.folder)) << c.why;
+  }
+}
+
+TEST(FormatSize, MegabytesAndGigabytes) {
+  constexpr uint64_t MB = 1024 * 1024;
+  struct Case {
+    uint64_t bytes;
+    const char16_t* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, u"0MB", "zero"},
+      {MB - 1, u"0MB", "one byte short of a megabyte truncates"},
+      {137 * MB + MB / 2, u"137MB", "fractions of a megabyte are dropped"},
+      {1024 * MB, u"1024MB", "exactly 1024 MB stays in megabytes"},
+      {1025 * MB, u"1.00GB", "one more megabyte switches to gigabytes"},
+      {2048 * MB, u"2.00GB", "two gigabytes"},
+      {1152 * MB, u"1.13GB", "1.125 rounds half away from zero"},
+      {22118 * MB + MB - 1, u"21.60GB", "the lost megabyte fraction does not count"},
+      {~uint64_t{0}, u"17179869184.00GB", "largest value does not overflow"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8(FormatSize(c.bytes)), Utf8(c.text)) << c.why;
+  EXPECT_EQ(Utf8(FormatSize(2048 * MB, u',')), "2,00GB") << "locale decimal separator";
+}
+
+TEST(ExtractFileDrive, DriveUncAndNone) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"C:\\Program Files\\Corbelwick\\", u"C:"},
+      {u"d:", u"d:"},
+      {u"\\\\server\\share\\dir\\x", u"\\\\server\\share"},
+      {u"\\\\server\\share", u"\\\\server\\share"},
+      {u"relative\\dir", u""},
+      {u"", u""},
+  };
+  for (const auto& [path, drive] : cases) EXPECT_EQ(Utf8(ExtractFileDrive(path)), Utf8(drive)) << Utf8(path);
+}
+
+TEST(NormaliseInstallPath, VendorFolderAppendedOnce) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"D:\\Apps", u"D:\\Apps\\Corbelwick\\"},
+      {u"D:\\Apps\\", u"D:\\Apps\\Corbelwick\\"},
+      {u"D:\\Apps\\CORBELWICK", u"D:\\Apps\\CORBELWICK\\"},
+      {u"D:\\Apps\\corbelwick\\", u"D:\\Apps\\corbelwick\\"},
+      {u"C:\\", u"C:\\Corbelwick\\"},
+      {u"Corbelwick", u"Corbelwick\\"},
+      {u"D:\\Corbelwick2", u"D:\\Corbelwick2\\Corbelwick\\"},
+      {u"C:\\程序", u"C:\\程序\\Corbelwick\\"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Utf8(NormaliseInstallPath(in)), Utf8(out)) << Utf8(in);
+}
+
+TEST(DefaultInstallPath, CommandLineOrProgramFiles) {
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"", u"C:\\Program Files")), "C:\\Program Files\\Corbelwick\\");
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"C:\\Some Folder", u"C:\\Program Files")), "C:\\Some Folder\\");
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"C:\\Some Folder\\", u"C:\\Program Files")), "C:\\Some Folder\\");
+}
+
+TEST(CheckInstall, OrderAndBoundaries) {
+  constexpr uint64_t need = 100u << 20;
+  const std::optional<std::u16string> good = u"C:\\Program Files\\Corbelwick\\";
+  struct Case {
+    bool agreed;
+    uint64_t free;
+    std::optional<std::u16string> full;
+    InstallCheck expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {false, 0, std::nullopt, InstallCheck::NoAgreement, "agreement is checked first"},
+      {true, 0, std::nullopt, InstallCheck::NoSpace, "empty box: the space message, not the folder one"},
+      {true, need + kSpareBytes - 1, good, InstallCheck::NoSpace, "one byte short fails"},
+      {true, need + kSpareBytes, good, InstallCheck::Ok, "exactly need + 5 MiB passes"},
+      {true, need + kSpareBytes, std::nullopt, InstallCheck::BadFolder, "no full form: unusable folder"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckInstall(c.agreed, need, c.free, c.full), c.expected) << c.why;
+  EXPECT_EQ(InstallCheckMessage(InstallCheck::Ok), nullptr);
+  EXPECT_EQ(Utf8(InstallCheckMessage(InstallCheck::NoSpace)), "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
+}
+
+TEST(EarlierInstall, QuestionsRefusalAndSingleStart) {
+  struct Case {
+    int32_t code;
+    bool silent;
+    EarlierInstall decision;
+    StartRequest start;
+  };
+  const Case cases[] = {
+      {0, false, EarlierInstall::None, StartRequest::InstallButton},
+      {0, true, EarlierInstall::None, StartRequest::InstallButton},
+      {1, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {1, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {2, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {2, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {3, false, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+      {3, true, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecideEarlierInstall(c.code, c.silent), c.decision) << "iCode " << c.code << " silent " << c.silent;
+    EXPECT_EQ(ChooseStartRequest(c.code), c.start) << "iCode " << c.code;
+  }
+  EXPECT_EQ(Utf8(EarlierInstallMessage(3)), "您要安装的版本比原来版本低，安装终止！");
+  EXPECT_EQ(EarlierInstallMessage(0), nullptr);
+}
+
+TEST(ReactToResult, SuccessAndFailureTexts) {
+  const std::string damaged = "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
+  struct Case {
+    int32_t code;
+    bool success;
+    std::string text;
+  };
+  const Case cases[] = {
+      {PKG_DONE, true, ""},
+      {PKG_BAD_HEADER, false, damaged},
+      {PKG_BAD_DIGEST, false, damaged},
+      {PKG_BAD_SIZE, false, damaged},
+      {PKG_DECODE_FAILED, false, "解压文件出现错误！"},
+      {99, false, damaged},
+  };
+  for (const Case& c : cases) {
+    const ResultReaction r = ReactToResult(c.code);
+    EXPECT_EQ(r.success, c.success) << c.code;
+    EXPECT_EQ(r.message ? Utf8(r.message) : std::string(), c.text) << c.code;
+  }
+}
+
+TEST(TrayClicks, OnlyClicksRestore) {
+  EXPECT_TRUE(IsTrayRestoreClick(514));
+  EXPECT_TRUE(IsTrayRestoreClick(515));
+  EXPECT_TRUE(IsTrayRestoreClick(517));
+  EXPECT_FALSE(IsTrayRestoreClick(512)) << "mouse move";
+  EXPECT_FALSE(IsTrayRestoreClick(513)) << "left down";
+  EXPECT_FALSE(IsTrayRestoreClick(516)) << "right down";
+}
+
+}  // namespace
+}  // namespace setup
