@@ -1,0 +1,58 @@
+// The start-up sequence of setup.exe: single-instance guard, Windows version probe, rights probe
+// and elevated relaunch, then the application; exceptions that escape the application are shown.
+// Every system call goes through IStartupSystem, so the whole sequence runs natively in tests.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "startup/startup_system.h"
+
+namespace setup {
+
+constexpr char kSingleInstanceMutexName[] = "Setup_21AA5515-D32A-4967-A823-38B8E2078C4C";
+// Title of the application and caption of the start-up message box.
+inline const std::u16string kSetupTitle = u"Ostravin安装程序";
+// Text of the version-probe failure; the decimal error number follows it.
+inline const std::u16string kVersionErrorText = u"检测系统版式本号出错! 错误号: ";
+
+constexpr int kVersionReadAttempts = 6;
+constexpr uint32_t kVersionRetryPauseMs = 80;
+
+// The text that names the setup in the relaunch: the full path in double quotes.
+std::u16string RelaunchFileText(const std::u16string& ownPath);
+// The relaunch's parameters: `param` whole, or none at all when it is empty.
+std::optional<std::u16string> RelaunchParameters(const std::u16string& param);
+
+// One start-up of the process. Create exactly one per process: it holds the version probe's
+// attempt counter, which the sequence tests after the probe.
+class TStartup {
+ public:
+  explicit TStartup(IStartupSystem& system) : system_(system) {}
+
+  // The whole sequence. `runApplication` creates the main window and runs the message loop until
+  // the application ends; it is called only when the setup goes on (not a second copy, version
+  // readable, rights present or not needed). Exceptions escaping it are shown in a message box.
+  // Stores the command line's parameter part in sParam. Returns the exit code: 0 on every path.
+  int Run(const std::function<void()>& runApplication);
+
+  // True when the Windows major version is 6 or higher. False when it is 5 or lower, or when six
+  // reads failed (then one message box with the last error number has been shown and
+  // VersionAttempts() is above 5). Each failed read is followed by an 80 ms pause.
+  bool CheckOSVersion();
+  int VersionAttempts() const { return versionAttempts_; }
+
+  // True when the process may set and delete a value under HKEY_LOCAL_MACHINE; a key that cannot
+  // be opened or a value that cannot be deleted counts as missing rights.
+  bool IsAdminUser();
+
+  // Starts `file` with `parameters` through the "runas" verb; the system call's success.
+  bool RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters);
+
+ private:
+  IStartupSystem& system_;
+  int versionAttempts_ = 0;
+};
+
+}  // namespace setup

@@ -1,0 +1,107 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/win32_handles.h"
+#include "startup/startup_system.h"
+
+namespace setup {
+
+namespace {
+
+class StartupSystemWin32Impl final : public IStartupSystem {
+ public:
+  MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
+    HANDLE handle = ::CreateMutexA(nullptr, FALSE, name.c_str());
+    MutexCreation result;
+    result.lastError = ::GetLastError();
+    result.created = handle != nullptr;
+    mutex_.Reset(handle);
+    return result;
+  }
+
+  void CloseSingleInstanceMutex() override { mutex_.Reset(); }
+
+  std::string CommandLineAnsi() override {
+    const char* line = ::GetCommandLineA();
+    return line ? std::string(line) : std::string();
+  }
+
+  std::u16string OwnModulePath() override {
+    // Grows the buffer until the whole path fits (paths may exceed MAX_PATH).
+    std::vector<wchar_t> buffer(MAX_PATH);
+    while (true) {
+      const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (n == 0) return {};
+      if (n < buffer.size()) return FromW(buffer.data());
+      if (buffer.size() >= 32768) return {};
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  VersionRead GetVersionExA() override {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    VersionRead result;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    result.ok = ::GetVersionExA(&info) != FALSE;
+#pragma GCC diagnostic pop
+    if (result.ok) {
+      result.majorVersion = info.dwMajorVersion;
+    } else {
+      result.lastError = ::GetLastError();
+    }
+    return result;
+  }
+
+  void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
+
+  void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
+    ::MessageBoxW(nullptr, W(text), W(caption), flags);
+  }
+
+  bool OpenProbeKey() override {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    probeKey_.Reset(key);
+    return true;
+  }
+
+  void SetProbeValue() override {
+    const DWORD zero = 0;
+    ::RegSetValueExA(probeKey_.Get(), nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+  }
+
+  bool DeleteProbeValue() override { return ::RegDeleteValueA(probeKey_.Get(), nullptr) == ERROR_SUCCESS; }
+
+  void CloseProbeKey() override { probeKey_.Reset(); }
+
+  bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.lpVerb = L"runas";
+    info.lpFile = W(file);
+    info.lpParameters = parameters ? W(*parameters) : nullptr;
+    info.nShow = SW_SHOWNORMAL;
+    return ::ShellExecuteExW(&info) != FALSE;
+  }
+
+ private:
+  UniqueKernelHandle mutex_;
+  UniqueRegKey probeKey_;
+};
+
+}  // namespace
+
+IStartupSystem& StartupSystemWin32() {
+  static StartupSystemWin32Impl system;
+  return system;
+}
+
+}  // namespace setup

@@ -1,0 +1,281 @@
+#include "startup/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+namespace {
+
+struct Box {
+  std::u16string text;
+  std::u16string caption;
+  uint32_t flags;
+};
+
+struct RunAs {
+  std::u16string file;
+  std::optional<std::u16string> parameters;
+};
+
+// Records every call in order; each answer is set by the test.
+class FakeStartupSystem : public IStartupSystem {
+ public:
+  MutexCreation mutex{true, 0};
+  std::string commandLine = "\"C:\\Temp\\setup.exe\"";
+  std::u16string ownPath = u"C:\\Temp\\setup.exe";
+  std::vector<VersionRead> versions{{true, 6, 0}};  // the last answer repeats
+  bool probeOpens = true;
+  bool probeDeletes = true;
+  bool runAsSucceeds = true;
+
+  std::vector<std::string> calls;
+  std::vector<uint32_t> sleeps;
+  std::vector<Box> boxes;
+  std::vector<RunAs> runAs;
+  std::string mutexName;
+
+  MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
+    calls.push_back("CreateMutexA");
+    mutexName = name;
+    return mutex;
+  }
+  void CloseSingleInstanceMutex() override { calls.push_back("CloseHandle"); }
+  std::string CommandLineAnsi() override { return commandLine; }
+  std::u16string OwnModulePath() override { return ownPath; }
+  VersionRead GetVersionExA() override {
+    calls.push_back("GetVersionExA");
+    const size_t i = versionReads++;
+    return versions[i < versions.size() ? i : versions.size() - 1];
+  }
+  void Sleep(uint32_t ms) override {
+    calls.push_back("Sleep");
+    sleeps.push_back(ms);
+  }
+  void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
+    calls.push_back("MessageBoxW");
+    boxes.push_back({text, caption, flags});
+  }
+  bool OpenProbeKey() override {
+    calls.push_back("RegOpenKeyExW");
+    return probeOpens;
+  }
+  void SetProbeValue() override { calls.push_back("RegSetValueExA"); }
+  bool DeleteProbeValue() override {
+    calls.push_back("RegDeleteValueA");
+    return probeDeletes;
+  }
+  void CloseProbeKey() override { calls.push_back("RegCloseKey"); }
+  bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
+    calls.push_back("ShellExecuteExW");
+    runAs.push_back({file, parameters});
+    return runAsSucceeds;
+  }
+
+ private:
+  size_t versionReads = 0;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    SetHostAnsiCodePage(kCodePageGbk);
+  }
+  void TearDown() override { ResetSharedState(); }
+
+  // Runs the whole sequence; the application only records that it ran.
+  int RunSequence() {
+    TStartup startup(system);
+    return startup.Run([this] {
+      system.calls.push_back("application");
+      if (applicationThrows) applicationThrows();
+    });
+  }
+
+  bool ApplicationRan() const {
+    for (const auto& c : system.calls) {
+      if (c == "application") return true;
+    }
+    return false;
+  }
+
+  FakeStartupSystem system;
+  std::function<void()> applicationThrows;
+};
+
+TEST_F(StartupTest, SecondCopyOrMissingMutexEndsSilently) {
+  const struct {
+    const char* message;
+    MutexCreation mutex;
+  } cases[] = {
+      {"mutex exists already", {true, kErrorAlreadyExists}},
+      {"mutex cannot be created", {false, 5}},
+  };
+  for (const auto& c : cases) {
+    FakeStartupSystem fresh;
+    system = fresh;
+    system.mutex = c.mutex;
+    EXPECT_EQ(RunSequence(), 0) << c.message;
+    EXPECT_EQ(system.calls, std::vector<std::string>{"CreateMutexA"}) << c.message;
+    EXPECT_EQ(system.mutexName, "Setup_21AA5515-D32A-4967-A823-38B8E2078C4C") << c.message;
+  }
+}
+
+TEST_F(StartupTest, SixFailedVersionReadsShowOneMessageAndEnd) {
+  system.versions = {{false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31},
+                     {false, 0, 1150}};
+  EXPECT_EQ(RunSequence(), 0);
+
+  std::vector<std::string> expected{"CreateMutexA"};
+  for (int i = 0; i < 6; ++i) {
+    expected.push_back("GetVersionExA");
+    expected.push_back("Sleep");
+  }
+  expected.push_back("MessageBoxW");
+  EXPECT_EQ(system.calls, expected) << "no probe, no relaunch, no application, mutex left to the process end";
+  EXPECT_EQ(system.sleeps, std::vector<uint32_t>(6, 80u));
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, u"检测系统版式本号出错! 错误号: 1150");
+  EXPECT_EQ(system.boxes[0].caption, u"Ostravin安装程序");
+  EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconInformation);
+}
+
+TEST_F(StartupTest, VersionReadThatSucceedsLateGoesOn) {
+  // Five failures, then a read: the counter stays at 5 and the setup carries on.
+  system.versions = {{false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31},
+                     {true, 6, 0}};
+  TStartup startup(system);
+  EXPECT_TRUE(startup.CheckOSVersion());
+  EXPECT_EQ(startup.VersionAttempts(), 5);
+  EXPECT_EQ(system.sleeps.size(), 5u);
+  EXPECT_TRUE(system.boxes.empty());
+}
+
+TEST_F(StartupTest, MajorVersionDecidesTheRightsProbe) {
+  const struct {
+    const char* message;
+    uint32_t major;
+    bool admin;
+    bool expectProbe;
+    bool expectRelaunch;
+  } cases[] = {
+      {"Windows XP without rights: no probe, goes on", 5, false, false, false},
+      {"Windows 2000: no probe", 4, false, false, false},
+      {"Windows 7 with rights: probe, goes on", 6, true, true, false},
+      {"Windows 10 with rights", 10, true, true, false},
+      {"Windows 7 without rights: relaunch", 6, false, true, true},
+  };
+  for (const auto& c : cases) {
+    FakeStartupSystem fresh;
+    system = fresh;
+    system.versions = {{true, c.major, 0}};
+    system.probeDeletes = c.admin;
+    EXPECT_EQ(RunSequence(), 0) << c.message;
+    const bool probed = std::find(system.calls.begin(), system.calls.end(), "RegOpenKeyExW") != system.calls.end();
+    EXPECT_EQ(probed, c.expectProbe) << c.message;
+    EXPECT_EQ(system.runAs.size(), c.expectRelaunch ? 1u : 0u) << c.message;
+    EXPECT_EQ(ApplicationRan(), !c.expectRelaunch) << c.message;
+    if (!c.expectRelaunch) {
+      EXPECT_EQ(system.calls.back(), "CloseHandle") << c.message << ": mutex closed after the application";
+    }
+  }
+}
+
+TEST_F(StartupTest, NonAdminRelaunchesElevatedWithTheExactParameters) {
+  const std::string longParameters = "/s /d=\"C:\\Program Files (x86)\\Some Vendor\\Some Product\\Sub\"";
+  ASSERT_GT(longParameters.size(), 49u);
+  const struct {
+    const char* message;
+    std::string commandLine;
+    std::optional<std::u16string> parameters;
+  } cases[] = {
+      {"no parameters: none at all, not an empty text", "\"C:\\Temp\\setup.exe\"", std::nullopt},
+      {"blanks only: none", "C:\\Temp\\setup.exe   ", std::nullopt},
+      {"quotes kept", "setup.exe /s /d=\"C:\\A B\"", u"/s /d=\"C:\\A B\""},
+      {"longer than 49 characters: passed whole", "setup.exe " + longParameters, FromUtf8(longParameters)},
+      {"code page 936 parameters converted", "setup.exe /d=C:\\\xB0\xB2\xD7\xB0", u"/d=C:\\安装"},
+  };
+  for (const auto& c : cases) {
+    FakeStartupSystem fresh;
+    system = fresh;
+    system.commandLine = c.commandLine;
+    system.ownPath = u"C:\\Users\\测试 用户\\Downloads\\setup.exe";
+    system.probeDeletes = false;
+    system.runAsSucceeds = false;  // a refused consent ends the same way
+    EXPECT_EQ(RunSequence(), 0) << c.message;
+
+    const std::vector<std::string> expected{"CreateMutexA", "GetVersionExA", "RegOpenKeyExW", "RegSetValueExA",
+                                            "RegDeleteValueA", "RegCloseKey", "CloseHandle", "ShellExecuteExW"};
+    EXPECT_EQ(system.calls, expected) << c.message << ": mutex closed before the relaunch, no application";
+    ASSERT_EQ(system.runAs.size(), 1u) << c.message;
+    EXPECT_EQ(system.runAs[0].file, u"\"C:\\Users\\测试 用户\\Downloads\\setup.exe\"") << c.message;
+    EXPECT_EQ(system.runAs[0].parameters, c.parameters) << c.message;
+    EXPECT_TRUE(system.boxes.empty()) << c.message;
+  }
+}
+
+TEST_F(StartupTest, ParametersAreStoredInSharedState) {
+  system.commandLine = "\"C:\\A B\\setup.exe\"  /S /d=\"D:\\\xB2\xE2\xCA\xD4\"";
+  RunSequence();
+  EXPECT_EQ(sParam, u"/S /d=\"D:\\测试\"");
+}
+
+TEST_F(StartupTest, AdminProbeTruthTable) {
+  const struct {
+    const char* message;
+    bool opens;
+    bool deletes;
+    bool expected;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"key cannot be opened: nothing else happens", false, true, false, {"RegOpenKeyExW"}},
+      {"value cannot be deleted: key still closed",
+       true,
+       false,
+       false,
+       {"RegOpenKeyExW", "RegSetValueExA", "RegDeleteValueA", "RegCloseKey"}},
+      {"set and delete succeed", true, true, true, {"RegOpenKeyExW", "RegSetValueExA", "RegDeleteValueA", "RegCloseKey"}},
+  };
+  for (const auto& c : cases) {
+    FakeStartupSystem fake;
+    fake.probeOpens = c.opens;
+    fake.probeDeletes = c.deletes;
+    TStartup startup(fake);
+    EXPECT_EQ(startup.IsAdminUser(), c.expected) << c.message;
+    EXPECT_EQ(fake.calls, c.calls) << c.message;
+  }
+}
+
+TEST_F(StartupTest, EscapingExceptionsAreShownThenTheMutexIsClosed) {
+  const struct {
+    const char* message;
+    std::function<void()> thrower;
+    std::u16string text;
+  } cases[] = {
+      {"standard exception: its text", [] { throw std::runtime_error("资源不足"); }, u"资源不足"},
+      {"anything else: an empty text", [] { throw 42; }, u""},
+  };
+  for (const auto& c : cases) {
+    FakeStartupSystem fresh;
+    system = fresh;
+    applicationThrows = c.thrower;
+    EXPECT_EQ(RunSequence(), 0) << c.message;
+    ASSERT_EQ(system.boxes.size(), 1u) << c.message;
+    EXPECT_EQ(system.boxes[0].text, c.text) << c.message;
+    EXPECT_EQ(system.boxes[0].caption, u"Ostravin安装程序") << c.message;
+    EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconStop) << c.message;
+    EXPECT_EQ(system.calls.back(), "CloseHandle") << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace setup
