@@ -1,0 +1,30 @@
+// packtool build: product folder + command list -> package file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "package_writer.h"
+
+namespace packtool {
+
+struct BuildOptions {
+  std::filesystem::path productDir;
+  std::optional<std::filesystem::path> commandsFile;
+  std::string version;  // UTF-8; stored in the code page
+  std::filesystem::path output;
+  std::optional<uint64_t> fixedTime;  // FILETIME for every record
+  uint32_t dictionarySize = kDefaultDictionarySize;
+  unsigned codePage = 936;
+  ProgressFn progress;
+};
+
+// Builds the package bytes; throws ToolError.
+Bytes BuildPackage(const BuildOptions& options);
+
+// argv[0] is "build". Throws ToolError; returns the exit code on success.
+int RunBuildCommand(int argc, char** argv);
+
+}  // namespace packtool

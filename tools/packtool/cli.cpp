@@ -1,0 +1,90 @@
+#include "cli.h"
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+#include "tool_error.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace packtool {
+
+const char kUsage[] =
+    "usage:\n"
+    "  packtool build <product-dir> --version <text> -o <package> [--commands <file>]\n"
+    "                 [--mtime <unix-seconds>] [--dict <size>] [--codepage <n>]\n"
+    "      Packs the product folder (subfolders InstallDir, Common Files, Fonts, Program Files,\n"
+    "      System32, Windows, one per folder macro) and the command list (bytes as given) into a\n"
+    "      package. Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"
+    "      --dict: LZMA dictionary size, default 64M (suffixes K, M, G). --codepage: code page of\n"
+    "      the record names, default 936.\n"
+    "  packtool list <package> [--codepage <n>]\n"
+    "      Prints the header fields, then name, size and time of each record.\n"
+    "  packtool verify <package>\n"
+    "      Runs the setup's verification and decompression and checks the archive layout.\n"
+    "  packtool extract <package> -o <dir> [--codepage <n>]\n"
+    "      Writes each file to <dir>/<macro without $>/... with its time, and the command list\n"
+    "      to <dir>/commands.txt. Refuses names that would leave <dir>.\n"
+#ifdef PACKTOOL_HAS_SETTINGS
+    "  packtool settings ...\n"
+    "      Reads and writes the product's encoded settings file (packtool settings --help).\n"
+#endif
+    "\n"
+    "exit codes:\n"
+    "  0 success            1 internal error         2 bad command line\n"
+    "  3 unreadable input   4 output not writable    5 name over 259 bytes\n"
+    "  6 over 4 GiB         7 bad product content    8 package fails verification\n"
+    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n";
+
+std::filesystem::path ArgPath(const std::string& utf8) { return std::filesystem::path(setup::FromUtf8(utf8)); }
+
+uint64_t ParseNumber(const std::string& text, const std::string& option, uint64_t min, uint64_t max) {
+  uint64_t value = 0;
+  if (text.empty()) throw ToolError(kExitUsage, option + ": a number is needed");
+  for (char c : text) {
+    if (c < '0' || c > '9') throw ToolError(kExitUsage, option + ": not a number: " + text);
+    if (value > (UINT64_MAX - 9) / 10) throw ToolError(kExitUsage, option + ": number too large: " + text);
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < min || value > max)
+    throw ToolError(kExitUsage, option + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+  return value;
+}
+
+uint64_t ParseSize(const std::string& text, const std::string& option, uint64_t min, uint64_t max) {
+  std::string digits = text;
+  uint64_t unit = 1;
+  if (!digits.empty()) {
+    switch (digits.back()) {
+      case 'k': case 'K': unit = 1ull << 10; break;
+      case 'm': case 'M': unit = 1ull << 20; break;
+      case 'g': case 'G': unit = 1ull << 30; break;
+      default: break;
+    }
+    if (unit != 1) digits.pop_back();
+  }
+  const uint64_t count = ParseNumber(digits, option, 0, max);
+  const uint64_t value = count * unit;
+  if (count > max / unit || value < min || value > max)
+    throw ToolError(kExitUsage, option + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+  return value;
+}
+
+std::string OptionValue(int argc, char** argv, int& i) {
+  if (i + 1 >= argc) throw ToolError(kExitUsage, std::string(argv[i]) + " needs a value");
+  return argv[++i];
+}
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace packtool

@@ -1,0 +1,23 @@
+// Whole-file reads and writes, and file times as FILETIME values.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace packtool {
+
+// Throws ToolError(kExitUnreadable) when the file cannot be read whole.
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
+// Throws ToolError(kExitUnwritable) when the file cannot be written whole.
+void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t size);
+
+// Last-write time of a file as FILETIME (100 ns units since 1601-01-01 UTC); false on failure.
+bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime);
+bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime);
+
+// Path text for messages, in UTF-8.
+std::string PathText(const std::filesystem::path& path);
+
+}  // namespace packtool

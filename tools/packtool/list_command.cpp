@@ -1,0 +1,90 @@
+#include "list_command.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "archive_reader.h"
+#include "cli.h"
+#include "package/archive_format.h"
+#include "package_reader.h"
+#include "platform/codepage.h"
+#include "tool_error.h"
+
+namespace packtool {
+namespace {
+
+// Days since 1601-01-01 to a civil date (proleptic Gregorian).
+void CivilFromDays(int64_t days, int64_t& y, unsigned& m, unsigned& d) {
+  // Days since 0000-03-01 (1601-01-01 is 134774 days before 1970-01-01, which is day 719468),
+  // then 400-year eras of 146097 days.
+  const int64_t z = days + 719468 - 134774;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+std::string FormatFileTime(uint64_t fileTime) {
+  const uint64_t seconds = fileTime / setup::kFileTimeTicksPerSecond;
+  const uint64_t fraction = fileTime % setup::kFileTimeTicksPerSecond;
+  int64_t y;
+  unsigned mo, d;
+  CivilFromDays(static_cast<int64_t>(seconds / 86400), y, mo, d);
+  const unsigned secOfDay = static_cast<unsigned>(seconds % 86400);
+  char text[64];
+  if (fraction != 0)
+    std::snprintf(text, sizeof(text), "%04" PRId64 "-%02u-%02u %02u:%02u:%02u.%07" PRIu64 " UTC", y, mo, d,
+                  secOfDay / 3600, secOfDay / 60 % 60, secOfDay % 60, fraction);
+  else
+    std::snprintf(text, sizeof(text), "%04" PRId64 "-%02u-%02u %02u:%02u:%02u UTC", y, mo, d, secOfDay / 3600,
+                  secOfDay / 60 % 60, secOfDay % 60);
+  return text;
+}
+
+int RunListCommand(int argc, char** argv) {
+  std::string file;
+  unsigned codePage = 936;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--codepage") {
+      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw ToolError(kExitUsage, "list: unknown option " + arg);
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      throw ToolError(kExitUsage, "list: unexpected argument " + arg);
+    }
+  }
+  if (file.empty()) throw ToolError(kExitUsage, "list: the package is missing");
+
+  setup::PackageHeader header;
+  uint64_t fileSize = 0;
+  ReadHeaderOnly(ArgPath(file), header, fileSize);
+  std::printf("Magic: %.4s\n", reinterpret_cast<const char*>(header.Magic));
+  std::printf("Version: %s\n", setup::ToUtf8(setup::FromCodePage(codePage, setup::PackageVersionBytes(header))).c_str());
+  std::printf("FileCount: %" PRIu32 "\n", header.FileCount);
+  std::printf("UnpackedSize: %" PRIu32 "\n", header.UnpackedSize);
+  std::printf("PackedSize: %" PRIu32 "\n", header.PackedSize);
+  std::printf("Digest: ");
+  for (uint8_t b : header.Digest) std::printf("%02x", b);
+  std::printf("\n");
+  std::fflush(stdout);
+
+  UnpackedPackage package;
+  ReadAndUnpack(ArgPath(file), package);
+  const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
+  for (const ArchiveEntry& e : view.entries)
+    std::printf("%s\t%" PRIu32 "\t%s\n", setup::ToUtf8(setup::FromCodePage(codePage, e.name)).c_str(), e.dataSize,
+                FormatFileTime(e.lastWriteTime).c_str());
+  std::printf("Commands: %zu bytes\n", view.commandsSize);
+  return kExitOk;
+}
+
+}  // namespace packtool

@@ -1,0 +1,14 @@
+// packtool list: header fields, then name, size and time of each record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace packtool {
+
+// "2024-05-06 07:08:09 UTC" (with ".fffffff" before " UTC" when there are sub-second ticks).
+std::string FormatFileTime(uint64_t fileTime);
+
+int RunListCommand(int argc, char** argv);
+
+}  // namespace packtool

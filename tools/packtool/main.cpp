@@ -1,0 +1,88 @@
+// packtool: builds, lists, verifies and extracts the setup's packages.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "build_command.h"
+#include "cli.h"
+#include "extract_command.h"
+#include "list_command.h"
+#include "tool_error.h"
+#include "verify_command.h"
+#ifdef PACKTOOL_HAS_SETTINGS
+#include "settings_command.h"
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/codepage.h"
+#endif
+
+namespace {
+
+int Dispatch(int argc, char** argv) {
+  using namespace packtool;
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  for (int i = 2; i < argc && command != "settings"; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+  }
+  if (command == "build") return RunBuildCommand(argc - 1, argv + 1);
+  if (command == "list") return RunListCommand(argc - 1, argv + 1);
+  if (command == "verify") return RunVerifyCommand(argc - 1, argv + 1);
+  if (command == "extract") return RunExtractCommand(argc - 1, argv + 1);
+#ifdef PACKTOOL_HAS_SETTINGS
+  if (command == "settings") return RunSettingsCommand(argc - 1, argv + 1);
+#endif
+  throw ToolError(kExitUsage, "unknown command " + command + " (packtool --help)");
+}
+
+int Run(int argc, char** argv) {
+  try {
+    return Dispatch(argc, argv);
+  } catch (const packtool::ToolError& e) {
+    std::fprintf(stderr, "packtool: %s\n", e.what());
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "packtool: out of memory\n");
+    return packtool::kExitNoMemory;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "packtool: %s\n", e.what());
+    return packtool::kExitInternal;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Arguments reach the commands as UTF-8 on every host.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> utf8;
+    for (int i = 0; i < count; ++i)
+      utf8.push_back(setup::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide[i]))));
+    LocalFree(wide);
+    std::vector<char*> args;
+    for (std::string& s : utf8) args.push_back(s.data());
+    args.push_back(nullptr);
+    return Run(count, args.data());
+  }
+#endif
+  return Run(argc, argv);
+}

@@ -1,0 +1,183 @@
+#include "package_writer.h"
+
+#include <LzmaEnc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "package/archive_format.h"
+#include "package/md5.h"
+#include "package/package.h"
+#include "tool_error.h"
+
+namespace packtool {
+namespace {
+
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+void SzFree(void*, void* address) { std::free(address); }
+ISzAlloc g_alloc = {SzAlloc, SzFree};
+
+struct InStream {
+  ISeqInStream vt;
+  const Bytes* data;
+  size_t pos;
+};
+
+SRes InRead(void* p, void* buf, size_t* size) {
+  InStream* s = static_cast<InStream*>(p);
+  size_t n = s->data->size() - s->pos;
+  if (n > *size) n = *size;
+  if (n) std::memcpy(buf, s->data->data() + s->pos, n);
+  s->pos += n;
+  *size = n;
+  return SZ_OK;
+}
+
+struct OutStream {
+  ISeqOutStream vt;
+  Bytes* out;
+  bool failed;
+};
+
+size_t OutWrite(void* p, const void* buf, size_t size) {
+  OutStream* s = static_cast<OutStream*>(p);
+  try {
+    const uint8_t* b = static_cast<const uint8_t*>(buf);
+    s->out->insert(s->out->end(), b, b + size);
+  } catch (const std::bad_alloc&) {
+    s->failed = true;
+    return 0;
+  }
+  return size;
+}
+
+struct Progress {
+  ICompressProgress vt;
+  const ProgressFn* fn;
+  uint64_t total;
+};
+
+SRes OnProgress(void* p, UInt64 inSize, UInt64) {
+  Progress* s = static_cast<Progress*>(p);
+  if (*s->fn && inSize != static_cast<UInt64>(-1)) (*s->fn)(inSize, s->total);
+  return SZ_OK;
+}
+
+}  // namespace
+
+Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands) {
+  uint64_t total = static_cast<uint64_t>(files.size()) * setup::kFileRecordSize;
+  for (const ArchiveFile& f : files) {
+    if (f.name.size() >= setup::kFileRecordNameSize)
+      throw ToolError(kExitNameTooLong, "name over 259 bytes: " + f.name.substr(0, 80) + "...");
+    if (f.data.size() > kMax32) throw ToolError(kExitTooLarge, "file over 4 GiB: " + f.name);
+    total += f.data.size();
+  }
+  total += commands.size();
+  if (total > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
+
+  Bytes archive(static_cast<size_t>(total), 0);
+  uint8_t* record = archive.data();
+  uint8_t* data = archive.data() + files.size() * setup::kFileRecordSize;
+  uint32_t offset = 0;
+  for (const ArchiveFile& f : files) {
+    setup::FileRecord r;
+    std::memset(&r, 0, sizeof(r));
+    std::memcpy(r.Name, f.name.data(), f.name.size());
+    r.DataOffset = offset;
+    r.DataSize = static_cast<uint32_t>(f.data.size());
+    r.LastWriteTime = f.lastWriteTime;
+    // The record is written field by field in little-endian order, whatever the host.
+    uint8_t* p = record;
+    std::memcpy(p, r.Name, sizeof(r.Name));
+    PutLe32(p + 260, r.DataOffset);
+    PutLe32(p + 264, r.DataSize);
+    PutLe32(p + 268, static_cast<uint32_t>(r.LastWriteTime));
+    PutLe32(p + 272, static_cast<uint32_t>(r.LastWriteTime >> 32));
+    record += setup::kFileRecordSize;
+    if (!f.data.empty()) std::memcpy(data + offset, f.data.data(), f.data.size());
+    offset += r.DataSize;
+  }
+  if (!commands.empty()) std::memcpy(data + offset, commands.data(), commands.size());
+  return archive;
+}
+
+Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
+  if (archive.size() > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
+  CLzmaEncProps props;
+  LzmaEncProps_Init(&props);
+  props.level = 5;
+  props.dictSize = options.dictionarySize;
+  // The encoder never looks further back than the data it has: a small archive gets a small
+  // dictionary (and a small match finder), as the stream header then records.
+  props.reduceSize = static_cast<UInt32>(archive.size());
+  props.lc = 3;
+  props.lp = 0;
+  props.pb = 2;
+  props.writeEndMark = 0;
+  props.numThreads = 1;
+
+  CLzmaEncHandle encoder = LzmaEnc_Create(&g_alloc);
+  if (encoder == nullptr) throw ToolError(kExitNoMemory, "no memory for the LZMA encoder");
+  struct Destroy {
+    CLzmaEncHandle h;
+    ~Destroy() { LzmaEnc_Destroy(h, &g_alloc, &g_alloc); }
+  } destroy{encoder};
+
+  if (LzmaEnc_SetProps(encoder, &props) != SZ_OK)
+    throw ToolError(kExitUsage, "unsupported dictionary size " + std::to_string(options.dictionarySize));
+
+  Bytes out(LZMA_PROPS_SIZE + 8);
+  SizeT propsSize = LZMA_PROPS_SIZE;
+  if (LzmaEnc_WriteProperties(encoder, out.data(), &propsSize) != SZ_OK || propsSize != LZMA_PROPS_SIZE)
+    throw ToolError(kExitInternal, "LZMA encoder gave no properties");
+  PutLe32(out.data() + LZMA_PROPS_SIZE, static_cast<uint32_t>(archive.size()));
+  PutLe32(out.data() + LZMA_PROPS_SIZE + 4, 0);
+  out.reserve(LZMA_PROPS_SIZE + 8 + archive.size() / 3 + 4096);
+
+  InStream in{{InRead}, &archive, 0};
+  OutStream sink{{OutWrite}, &out, false};
+  Progress progress{{OnProgress}, &options.progress, archive.size()};
+  const SRes res = LzmaEnc_Encode(encoder, &sink.vt, &in.vt, &progress.vt, &g_alloc, &g_alloc);
+  if (res == SZ_ERROR_MEM || sink.failed) throw ToolError(kExitNoMemory, "no memory for LZMA encoding");
+  if (res != SZ_OK) throw ToolError(kExitInternal, "LZMA encoder failed with code " + std::to_string(res));
+  if (out.size() > kMax32)
+    throw ToolError(kExitTooLarge, "packed data over 4 GiB");
+  return out;
+}
+
+Bytes AssemblePackage(const Bytes& packed, const std::string& version, uint32_t fileCount) {
+  if (version.size() > 15) throw ToolError(kExitBadProduct, "version over 15 bytes: " + version);
+  if (packed.size() > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
+  setup::PackageHeader header;
+  std::memset(&header, 0, sizeof(header));
+  std::memcpy(header.Magic, setup::kPackageMagic, sizeof(header.Magic));
+  setup::Md5Context md5;
+  setup::Md5Init(md5);
+  setup::Md5Update(md5, packed.data(), packed.size());
+  setup::Md5Final(header.Digest, md5);
+  std::memcpy(header.Version, version.data(), version.size());
+
+  Bytes package(setup::kPackageHeaderSize + packed.size());
+  uint8_t* p = package.data();
+  std::memcpy(p, header.Magic, 4);
+  std::memcpy(p + 4, header.Digest, 16);
+  std::memcpy(p + 20, header.Version, 16);
+  PutLe32(p + 36, fileCount);
+  uint32_t unpacked = 0;
+  if (packed.size() >= LZMA_PROPS_SIZE + 4)
+    for (int i = 3; i >= 0; --i) unpacked = (unpacked << 8) | packed[LZMA_PROPS_SIZE + i];
+  PutLe32(p + 40, unpacked);
+  PutLe32(p + 44, static_cast<uint32_t>(packed.size()));
+  if (!packed.empty()) std::memcpy(p + setup::kPackageHeaderSize, packed.data(), packed.size());
+  return package;
+}
+
+}  // namespace packtool

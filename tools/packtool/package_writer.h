@@ -1,0 +1,43 @@
+// Writing packages: the archive (file table, data area, command list), its LZMA-alone encoding,
+// and the 48-byte header with the MD5 of the packed data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace packtool {
+
+using Bytes = std::vector<uint8_t>;
+
+// One file of the archive. `name` is the record name in ANSI bytes ("$InstallDir\\a.txt").
+struct ArchiveFile {
+  std::string name;
+  Bytes data;
+  uint64_t lastWriteTime = 0;  // FILETIME
+};
+
+// Lays out the archive in the order given. Throws ToolError for a name over 259 bytes
+// (kExitNameTooLong) and for sizes or offsets beyond 32 bits (kExitTooLarge).
+Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands);
+
+constexpr uint32_t kDefaultDictionarySize = 64u << 20;
+
+// Progress of the encoder: bytes of the archive consumed so far, and in all.
+using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
+
+struct EncodeOptions {
+  uint32_t dictionarySize = kDefaultDictionarySize;  // lowered to the archive's size when smaller
+  ProgressFn progress;
+};
+
+// LZMA-alone stream: properties byte (lc 3, lp 0, pb 2), dictionary size, 8-byte size (high four
+// bytes zero), compressed data without end mark. Throws ToolError on encoder failure.
+Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options);
+
+// Header + packed data. `version` is ANSI bytes, at most 15 (kExitBadProduct beyond that).
+// UnpackedSize is taken from the stream header's size field; the digest covers `packed`.
+Bytes AssemblePackage(const Bytes& packed, const std::string& version, uint32_t fileCount);
+
+}  // namespace packtool

@@ -1,0 +1,109 @@
+#include "product_scan.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "file_io.h"
+#include "package/archive_format.h"
+#include "platform/codepage.h"
+#include "tool_error.h"
+
+namespace fs = std::filesystem;
+
+namespace packtool {
+
+const std::vector<std::string>& FolderMacros() {
+  static const std::vector<std::string> macros = {"$InstallDir", "$Common Files", "$Fonts",
+                                                  "$Program Files", "$System32", "$Windows"};
+  return macros;
+}
+
+namespace {
+
+std::string EncodeName(const std::u16string& text, unsigned codePage, const fs::path& source) {
+  const std::string bytes = setup::ToCodePage(codePage, text);
+  if (setup::FromCodePage(codePage, bytes) != text)
+    throw ToolError(kExitBadProduct, "code page " + std::to_string(codePage) + " cannot carry the name of " +
+                                         PathText(source));
+  return bytes;
+}
+
+void ScanMacroFolder(const fs::path& root, const std::string& macro, const ScanOptions& options,
+                     std::vector<ProductFile>& out) {
+  std::vector<ProductFile> files;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+  if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(root) + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(root) + ": " + ec.message());
+    const fs::path& path = it->path();
+    const fs::file_status linkStatus = it->symlink_status(ec);
+    const fs::file_status status = it->status(ec);
+    if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(path) + ": " + ec.message());
+    if (fs::is_directory(status)) {
+      if (fs::is_symlink(linkStatus))
+        throw ToolError(kExitBadProduct, "symbolic link to a folder: " + PathText(path));
+      continue;
+    }
+    if (!fs::is_regular_file(status)) throw ToolError(kExitBadProduct, "not a regular file: " + PathText(path));
+
+    std::u16string relative;
+    for (const fs::path& part : path.lexically_relative(root)) {
+      const std::u16string component = part.u16string();
+      if (component.find(u'\\') != std::u16string::npos)
+        throw ToolError(kExitBadProduct, "backslash in a file name: " + PathText(path));
+      if (!relative.empty()) relative += u'\\';
+      relative += component;
+    }
+    ProductFile file;
+    file.source = path;
+    file.name = EncodeName(setup::FromUtf8(macro) + u'\\' + relative, options.codePage, path);
+    if (file.name.size() >= setup::kFileRecordNameSize)
+      throw ToolError(kExitNameTooLong, "name over 259 bytes (" + std::to_string(file.name.size()) +
+                                            "): " + PathText(path));
+    file.size = fs::file_size(path, ec);
+    if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(path) + ": " + ec.message());
+    if (file.size > 0xFFFFFFFFull) throw ToolError(kExitTooLarge, "file over 4 GiB: " + PathText(path));
+    if (options.fixedTime) {
+      file.lastWriteTime = *options.fixedTime;
+    } else if (!GetLastWriteFileTime(path, file.lastWriteTime)) {
+      throw ToolError(kExitUnreadable, "cannot read the time of " + PathText(path));
+    }
+    files.push_back(std::move(file));
+  }
+  // std::string compares as unsigned bytes: the order is the same on every host.
+  std::sort(files.begin(), files.end(), [](const ProductFile& a, const ProductFile& b) { return a.name < b.name; });
+  for (ProductFile& f : files) out.push_back(std::move(f));
+}
+
+}  // namespace
+
+std::vector<ProductFile> ScanProduct(const fs::path& productDir, const ScanOptions& options) {
+  std::error_code ec;
+  if (!fs::is_directory(productDir, ec))
+    throw ToolError(kExitUnreadable, "not a readable folder: " + PathText(productDir));
+
+  // Every entry of the product folder must be one of the macro folders.
+  fs::directory_iterator it(productDir, ec), end;
+  if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(productDir) + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(productDir) + ": " + ec.message());
+    const std::string entry = setup::ToUtf8(it->path().filename().u16string());
+    const auto& macros = FolderMacros();
+    const bool known = std::any_of(macros.begin(), macros.end(),
+                                   [&](const std::string& m) { return m.substr(1) == entry; });
+    if (!known || !it->is_directory(ec))
+      throw ToolError(kExitBadProduct, "unexpected entry in the product folder (only InstallDir, Common Files, "
+                                       "Fonts, Program Files, System32, Windows folders): " + entry);
+  }
+
+  std::vector<ProductFile> files;
+  for (const std::string& macro : FolderMacros()) {
+    const fs::path folder = productDir / fs::path(setup::FromUtf8(macro.substr(1)));
+    if (fs::is_directory(folder, ec)) ScanMacroFolder(folder, macro, options, files);
+  }
+  if (files.empty()) throw ToolError(kExitBadProduct, "no files in " + PathText(productDir));
+  return files;
+}
+
+}  // namespace packtool
