@@ -1,0 +1,60 @@
+// What the install actions work with: the main window's view of the progress and finish pages,
+// the list of programs queued for the finish button, and one seam per kind of side effect.
+//
+// The install actions are the main window's operations; they reach the window only through
+// IInstallView, so they run the same against the real window, a headless view or a test fake.
+#pragma once
+
+#include <string>
+
+#include "forms/string_list.h"
+#include "platform/filesystem.h"
+#include "platform/libraries.h"
+#include "platform/local_clock.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "platform/shell_folders.h"
+#include "platform/shell_links.h"
+
+namespace setup {
+
+class IInstallView {
+ public:
+  virtual ~IInstallView() = default;
+  // Status label L_Info: set the caption and repaint it at once.
+  virtual void SetStatus(const std::u16string& text) = 0;
+  // ProgressBar1: raise the position by `delta` (the bar caps it at its maximum of 100).
+  virtual void AdvanceProgress(int delta) = 0;
+  // Let the window process its pending messages.
+  virtual void ProcessMessages() = 0;
+  // Tick CheckBox2 (the partner program) and make it visible.
+  virtual void ShowPartnerOption() = 0;
+  // Finish page: PanelC visible, PanelB hidden, CheckBox2 repainted when visible.
+  virtual void ShowFinishPage() = 0;
+  // Unattended mode ("/s").
+  virtual bool IsSilent() const = 0;
+  // The finish handler (btnComplatedClick): starts the queued programs and ends the installer.
+  virtual void Finish() = 0;
+};
+
+struct ActionSeams {
+  IRegistry& registry;
+  IFileSystem& files;
+  IShellFolders& folders;
+  IProcesses& processes;
+  IShellLinks& links;
+  ILibraries& libraries;
+  IClock& clock;
+
+  // The real ones of this platform.
+  static ActionSeams System();
+};
+
+struct ActionContext {
+  IInstallView& view;
+  // Argument texts of the WINEXEC lines, in list order; owned by the main window.
+  TStringList& execList;
+  ActionSeams seams;
+};
+
+}  // namespace setup

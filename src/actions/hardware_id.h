@@ -1,0 +1,30 @@
+// The machine's client UUID and hardware id, from the product's library "Tavicore.dll".
+//
+// The library exports `void __cdecl getVireoUUID(char*)` and `void __cdecl gethardid(char*)`;
+// each fills a zeroed 80-byte buffer with ANSI text (empty: not available).
+#pragma once
+
+#include <string>
+
+#include "platform/filesystem.h"
+#include "platform/libraries.h"
+
+namespace setup {
+
+enum class HardwareIdStatus {
+  Found = 0,
+  NoLibrary = 1,   // the file does not exist
+  LoadFailed = 2,  // LoadLibraryA refused it
+  Incomplete = 3,  // an export is missing or gave empty text
+};
+
+struct HardwareIdResult {
+  HardwareIdStatus status = HardwareIdStatus::NoLibrary;
+  std::u16string idText;  // Found: client UUID, "-", hardware id
+};
+
+// Loads the library at `libraryPath`, calls getVireoUUID then gethardid (each only when exported),
+// and releases it.
+HardwareIdResult ReadHardwareId(const std::u16string& libraryPath, IFileSystem& files, ILibraries& libraries);
+
+}  // namespace setup

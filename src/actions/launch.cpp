@@ -1,0 +1,66 @@
+#include "actions/launch.h"
+
+#include "actions/path_macros.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+namespace {
+
+constexpr int kStartAttempts = 3;
+constexpr uint32_t kAttemptPauseMs = 100;
+constexpr std::u16string_view kWaitOption = u"-wait";
+
+std::u16string Quoted(const std::u16string& path) { return u"\"" + path + u"\""; }
+
+}  // namespace
+
+std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, bool knowsWaitOption,
+                                                IShellFolders& folders) {
+  const size_t bar = arguments.find(u'|');
+  const std::u16string_view program = arguments.substr(0, bar);
+  if (NamesNoPath(program)) return std::nullopt;
+  const std::u16string path = ExpandPathMacro(program, folders);
+  LaunchCommand command;
+  if (bar == std::u16string_view::npos) {
+    // Unquoted, a path with a blank would let Windows try each prefix ("C:\Program.exe" first).
+    const bool quote = path.find(u' ') != std::u16string::npos && path.front() != u'"';
+    command.commandLine = quote ? Quoted(path) : path;
+    return command;
+  }
+  command.commandLine = Quoted(path);
+  std::u16string parameters = Trim(arguments.substr(bar + 1));
+  if (knowsWaitOption) {
+    const size_t at = AnsiLowerCase(parameters).find(kWaitOption);
+    if (at != std::u16string::npos) {
+      parameters.erase(at, kWaitOption.size());
+      command.wait = true;
+    }
+  }
+  if (!parameters.empty()) parameters = ReplacePathMacros(parameters, folders);
+  if (!parameters.empty()) command.commandLine += u" " + parameters;
+  return command;
+}
+
+WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
+  const auto command = BuildLaunchCommand(arguments, true, context.seams.folders);
+  if (!command) return WinExecResult::NoProgram;
+  const std::string commandLine = ToAnsi(command->commandLine);
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    const bool started = context.seams.processes.StartHidden(commandLine, command->wait);
+    context.seams.clock.Sleep(kAttemptPauseMs);
+    context.view.ProcessMessages();
+    if (started) return WinExecResult::Started;
+  }
+  return WinExecResult::StartFailed;
+}
+
+bool DoUninstall(ActionContext& context, std::u16string_view arguments) {
+  const auto command = BuildLaunchCommand(arguments, false, context.seams.folders);
+  if (!command) return false;
+  UninstallCmdList->Add(command->commandLine);
+  return true;
+}
+
+}  // namespace setup

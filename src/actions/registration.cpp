@@ -1,0 +1,128 @@
+#include "actions/registration.h"
+
+#include <exception>
+#include <initializer_list>
+
+#include "actions/command_list.h"
+#include "platform/text.h"
+#include "settings/config.h"
+#include "settings/reg_writer.h"
+#include "startup/shared_state.h"
+
+#ifndef SETUP_HELP_LINK
+#error "SETUP_HELP_LINK (the uninstall entry's HelpLink) comes from the build settings"
+#endif
+
+namespace setup {
+namespace {
+
+constexpr char16_t kRoot[] = u"HKEY_LOCAL_MACHINE";
+constexpr char16_t kBaseInfo[] = u"BaseInfo";
+constexpr char16_t kSz[] = u"REG_SZ";
+constexpr char16_t kDword[] = u"REG_DWORD";
+
+std::u16string SettingsFile() { return InstallPath + u"Data\\User.dat"; }
+
+std::u16string TwoDigits(int value) {
+  std::u16string text = IntToText(value);
+  return text.size() < 2 ? u"0" + text : text;
+}
+
+// Runs one step of the registration; an error inside it ends that step only.
+template <typename Step>
+bool Guarded(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::u16string FormatInstallTime(const LocalTime& t) {
+  std::u16string year = IntToText(t.year);
+  while (year.size() < 4) year.insert(0, u"0");
+  return year + u"-" + TwoDigits(t.month) + u"-" + TwoDigits(t.day) + u" " + TwoDigits(t.hour) + u":" +
+         TwoDigits(t.minute) + u":" + TwoDigits(t.second);
+}
+
+InstallActionsResult InstallActions(ActionContext& context) {
+  InstallActionsResult result;
+  IInstallView& view = context.view;
+  IRegistry& registry = context.seams.registry;
+
+  view.SetStatus(u"设置基本信息......");
+  TConfig config;
+  config.Open(SettingsFile());
+  const std::u16string installTime = FormatInstallTime(context.seams.clock.Now());
+  result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"InstallDateTime", installTime); });
+  WriteRegValue(kRoot, kSetupKey, u"InstallTime", kSz, installTime, registry);
+  for (const char16_t* name : {u"Channel", u"MainVersion", u"ProductID"}) {
+    Guarded([&] { WriteRegValue(kRoot, kSetupKey, name, kSz, config.ReadString(kBaseInfo, name, u" "), registry); });
+  }
+
+  view.SetStatus(u"正在获取硬件信息......");
+  result.hardwareId = ReadHardwareId(InstallPath + u"Tavicore.dll", context.seams.files, context.seams.libraries);
+  if (result.hardwareId.status == HardwareIdStatus::Found) {
+    const std::u16string& id = result.hardwareId.idText;
+    result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"HardwareID", id); });
+    WriteRegValue(kRoot, kSetupKey, u"UUID", kSz, id, registry);
+  }
+
+  Guarded([&] { RunCommandPass(context); });
+
+  if (!RegPathList->Empty()) {
+    FileList->Add(u"[RegPath]");
+    for (const auto& line : RegPathList->Lines()) FileList->Add(line);
+  }
+  if (!UninstallCmdList->Empty()) {
+    FileList->Add(u"[Uninstall]");
+    for (const auto& line : UninstallCmdList->Lines()) FileList->Add(line);
+  }
+
+  if (context.seams.files.FileExists(InstallPath + u"Pellinor\\PellinorSetup.exe")) {
+    view.ShowPartnerOption();
+    result.partnerOffered = true;
+  }
+  if (view.IsSilent()) {
+    view.Finish();
+  } else {
+    view.ShowFinishPage();
+  }
+  return result;
+}
+
+SaveManifestResult SaveUninstallData(IFileSystem& files) {
+  if (!FileList || FileList->Empty() || InstallPath.empty()) return SaveManifestResult::NothingToSave;
+  const std::string bytes = FileList->ToAnsiBytes();
+  const bool saved = Guarded([&] { files.SaveToFile(InstallPath + u"Uninstall.dat", bytes.data(), bytes.size()); });
+  return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;
+}
+
+bool WriteUninstallInfo(IRegistry& registry) {
+  TConfig config;
+  config.Open(SettingsFile());
+  std::u16string version;
+  Guarded([&] { version = config.ReadString(kBaseInfo, u"MainVersion", u""); });
+  const struct {
+    const char16_t* name;
+    const char16_t* type;
+    std::u16string data;
+  } values[] = {
+      {u"DisplayIcon", kSz, u"\"" + InstallPath + u"QnMgr.exe\""},
+      {u"DisplayName", kSz, u"Ostravin"},
+      {u"DisplayVersion", kSz, version},
+      {u"HelpLink", kSz, U16(SETUP_HELP_LINK)},
+      {u"Publisher", kSz, u"Halvoret"},
+      {u"UninstallString", kSz, u"\"" + InstallPath + u"unstall.exe\""},
+      {u"NoModify", kDword, u"1"},
+      {u"NoRepair", kDword, u"1"},
+  };
+  bool all = true;
+  for (const auto& value : values) all &= WriteRegValue(kRoot, kUninstallKey, value.name, value.type, value.data, registry);
+  return all;
+}
+
+}  // namespace setup

@@ -1,0 +1,49 @@
+// The product's registration after a successful extraction, and its uninstall records.
+//
+// The main window's result handler runs, on success and in this order: InstallActions,
+// SaveUninstallData, WriteUninstallInfo. After a failed extraction it runs none of them: the
+// manifest of an earlier installation in the same folder stays the record of that installation.
+#pragma once
+
+#include <string>
+
+#include "actions/action_context.h"
+#include "actions/hardware_id.h"
+#include "platform/local_clock.h"
+
+namespace setup {
+
+// Setup key of the product (HKEY_LOCAL_MACHINE), and its uninstall entry.
+inline constexpr char16_t kSetupKey[] = u"SOFTWARE\\Corbelwick\\Setup";
+inline constexpr char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
+
+// "yyyy-MM-dd hh:mm:ss", 24-hour clock.
+std::u16string FormatInstallTime(const LocalTime& time);
+
+struct InstallActionsResult {
+  bool settingsWritten = true;  // false: the settings file refused a write (the rest still ran)
+  HardwareIdResult hardwareId;
+  bool partnerOffered = false;
+};
+
+// Records the install time and the base information (settings file "Data\User.dat" and the setup
+// key), the hardware id, runs the command pass, appends the [RegPath] and [Uninstall] sections to
+// FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
+// finish page (or, unattended, the finish handler). A step that fails does not stop the others:
+// the finish page always comes.
+InstallActionsResult InstallActions(ActionContext& context);
+
+enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
+
+// Writes FileList to InstallPath + "Uninstall.dat": every line followed by CR LF, in the ANSI code
+// page, no byte-order mark, replacing an existing file. Call it only after a successful extraction.
+// An empty or missing FileList, or no InstallPath, writes nothing (NothingToSave): an empty
+// manifest never replaces the record of an earlier installation.
+SaveManifestResult SaveUninstallData(IFileSystem& files);
+
+// The entry in the Windows list of installed programs (HKEY_LOCAL_MACHINE uninstall key):
+// DisplayIcon, DisplayName, DisplayVersion, HelpLink, Publisher, UninstallString (REG_SZ),
+// NoModify, NoRepair (REG_DWORD 1). Returns whether every value was written.
+bool WriteUninstallInfo(IRegistry& registry);
+
+}  // namespace setup

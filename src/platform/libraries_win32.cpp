@@ -1,0 +1,47 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/libraries.h"
+#include "platform/win32_handles.h"
+
+namespace setup {
+namespace {
+
+// The exports take one buffer pointer and leave the stack to the caller.
+using TextExport = void(__cdecl*)(char*);
+
+class Win32LoadedLibrary : public ILoadedLibrary {
+ public:
+  explicit Win32LoadedLibrary(HMODULE module) : module_(module) {}
+  bool HasExport(const char* name) override { return ::GetProcAddress(module_.Get(), name) != nullptr; }
+  std::string CallTextExport(const char* name) override {
+    auto fn = reinterpret_cast<TextExport>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), name)));
+    if (!fn) return {};
+    char buffer[kTextExportBufferSize];
+    std::memset(buffer, 0, sizeof buffer);
+    fn(buffer);
+    return std::string(buffer, strnlen(buffer, sizeof buffer));
+  }
+
+ private:
+  UniqueModule module_;
+};
+
+class Win32Libraries : public ILibraries {
+ public:
+  std::unique_ptr<ILoadedLibrary> Load(const std::string& pathAnsi) override {
+    HMODULE module = ::LoadLibraryA(pathAnsi.c_str());
+    if (!module) return nullptr;
+    return std::make_unique<Win32LoadedLibrary>(module);
+  }
+};
+
+}  // namespace
+
+ILibraries& SystemLibraries() {
+  static Win32Libraries libraries;
+  return libraries;
+}
+
+}  // namespace setup
