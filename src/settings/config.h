@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup {
 
@@ -29,6 +30,10 @@ class IIniFile {
   // Creates the file if needed (its folder must exist); throws IniWriteError on a refused write.
   virtual void WriteString(const std::u16string& section, const std::u16string& key,
                            const std::u16string& value) = 0;
+  // Section names in file order (each once); empty when the file is missing.
+  virtual std::vector<std::u16string> ReadSections() = 0;
+  // Key names of a section in file order (each once); empty when the section is missing.
+  virtual std::vector<std::u16string> ReadSectionKeys(const std::u16string& section) = 0;
 };
 
 // Creates the INI accessor for a file name (creation does not touch the disk).

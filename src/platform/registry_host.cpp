@@ -1,0 +1,112 @@
+#include "platform/registry_host.h"
+
+#include <algorithm>
+
+namespace setup {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::string> HostRegistry::Normalise(const std::string& subKey) {
+  if (!subKey.empty() && subKey.front() == '\\') return std::nullopt;
+  std::string path = subKey;
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return Lower(path);
+}
+
+bool HostRegistry::Refused(RegRoot root, const std::string& path) const {
+  for (const auto& [refusedRoot, refusedPath] : refusedKeys_) {
+    if (refusedRoot != root) continue;
+    if (refusedPath.empty() || path == refusedPath ||
+        (path.size() > refusedPath.size() && path.compare(0, refusedPath.size(), refusedPath) == 0 &&
+         path[refusedPath.size()] == '\\')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+HostRegistry::Key* HostRegistry::Create(RegRoot root, const std::string& subKey) {
+  const auto path = Normalise(subKey);
+  if (!path || Refused(root, *path)) return nullptr;
+  // Every missing parent is created on the way down.
+  for (size_t pos = path->find('\\'); pos != std::string::npos; pos = path->find('\\', pos + 1)) {
+    keys_.try_emplace(KeyId{root, path->substr(0, pos)});
+  }
+  return &keys_[KeyId{root, *path}];
+}
+
+bool HostRegistry::CreateKey(RegRoot root, const std::string& subKey) { return Create(root, subKey) != nullptr; }
+
+bool HostRegistry::SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                            const std::string& data) {
+  Key* key = Create(root, subKey);
+  if (!key) return false;
+  if (refusedValues_.count({KeyId{root, *Normalise(subKey)}, Lower(name)})) return false;
+  const std::string lowerName = Lower(name);
+  for (auto& [storedName, value] : key->values) {
+    if (Lower(storedName) == lowerName) {
+      value = RegValue{type, data};
+      return true;
+    }
+  }
+  key->values.emplace_back(name, RegValue{type, data});
+  return true;
+}
+
+std::optional<RegValue> HostRegistry::QueryValue(RegRoot root, const std::string& subKey, const std::string& name) {
+  const auto path = Normalise(subKey);
+  if (!path || Refused(root, *path)) return std::nullopt;
+  const auto it = keys_.find(KeyId{root, *path});
+  if (it == keys_.end()) return std::nullopt;
+  const std::string lowerName = Lower(name);
+  for (const auto& [storedName, value] : it->second.values) {
+    if (Lower(storedName) == lowerName) return value;
+  }
+  return std::nullopt;
+}
+
+bool HostRegistry::KeyExists(RegRoot root, const std::string& subKey) const {
+  const auto path = Normalise(subKey);
+  return path && (path->empty() || keys_.count(KeyId{root, *path}) != 0);
+}
+
+std::vector<std::string> HostRegistry::ValueNames(RegRoot root, const std::string& subKey) const {
+  std::vector<std::string> names;
+  const auto path = Normalise(subKey);
+  if (!path) return names;
+  const auto it = keys_.find(KeyId{root, *path});
+  if (it == keys_.end()) return names;
+  for (const auto& entry : it->second.values) names.push_back(entry.first);
+  return names;
+}
+
+void HostRegistry::RefuseKey(RegRoot root, const std::string& subKey) {
+  refusedKeys_.insert(KeyId{root, Normalise(subKey).value_or(Lower(subKey))});
+}
+
+void HostRegistry::RefuseValue(RegRoot root, const std::string& subKey, const std::string& name) {
+  refusedValues_.insert({KeyId{root, Normalise(subKey).value_or(Lower(subKey))}, Lower(name)});
+}
+
+void HostRegistry::Clear() {
+  keys_.clear();
+  refusedKeys_.clear();
+  refusedValues_.clear();
+}
+
+HostRegistry& SystemHostRegistry() {
+  static HostRegistry registry;
+  return registry;
+}
+
+IRegistry& SystemRegistry() { return SystemHostRegistry(); }
+
+}  // namespace setup

@@ -1,0 +1,57 @@
+// The host's registry: an in-memory tree that SystemRegistry() returns in native builds.
+//
+// Key paths and value names are ANSI bytes, matched without regard to ASCII letter case, as the
+// registry does. Tests inspect what was written and can make one key or one value refuse.
+// Not thread-safe: the registry is used from the main thread only.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace setup {
+
+class HostRegistry final : public IRegistry {
+ public:
+  // A sub-key with a leading backslash is refused, as RegCreateKeyA refuses it; a trailing one
+  // is ignored. The empty sub-key is the root itself.
+  bool CreateKey(RegRoot root, const std::string& subKey) override;
+  bool SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                const std::string& data) override;
+  std::optional<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override;
+
+  bool KeyExists(RegRoot root, const std::string& subKey) const;
+  // Value names of a key, in the order they were first written.
+  std::vector<std::string> ValueNames(RegRoot root, const std::string& subKey) const;
+
+  // Creating or opening this key, or any key below it, fails from now on (no rights).
+  void RefuseKey(RegRoot root, const std::string& subKey);
+  // Setting this value fails from now on; the key itself still opens.
+  void RefuseValue(RegRoot root, const std::string& subKey, const std::string& name);
+  // Forgets every key, value and refusal.
+  void Clear();
+
+ private:
+  using KeyId = std::pair<RegRoot, std::string>;  // root and lower-cased normalised path
+  struct Key {
+    std::vector<std::pair<std::string, RegValue>> values;  // original name spelling, in write order
+  };
+
+  static std::optional<std::string> Normalise(const std::string& subKey);
+  bool Refused(RegRoot root, const std::string& path) const;
+  Key* Create(RegRoot root, const std::string& subKey);
+
+  std::map<KeyId, Key> keys_;
+  std::set<KeyId> refusedKeys_;
+  std::set<std::pair<KeyId, std::string>> refusedValues_;
+};
+
+// The instance behind SystemRegistry() in native builds.
+HostRegistry& SystemHostRegistry();
+
+}  // namespace setup

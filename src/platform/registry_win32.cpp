@@ -1,0 +1,67 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/win32_handles.h"
+
+namespace setup {
+namespace {
+
+HKEY RootHandle(RegRoot root) {
+  switch (root) {
+    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case RegRoot::Users: return HKEY_USERS;
+    case RegRoot::LocalMachine: break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+class Win32Registry final : public IRegistry {
+ public:
+  bool CreateKey(RegRoot root, const std::string& subKey) override {
+    UniqueRegKey key;
+    return ::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()) == ERROR_SUCCESS;
+  }
+
+  bool SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                const std::string& data) override {
+    UniqueRegKey key;
+    if (::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()) != ERROR_SUCCESS) return false;
+    return ::RegSetValueExA(key.Get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                            static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+  }
+
+  std::optional<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override {
+    UniqueRegKey key;
+    if (::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    LSTATUS status = ::RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, nullptr, &size);
+    // The value may grow between the two calls: retry with the size the last call reported.
+    std::vector<BYTE> buf;
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+      buf.resize(size);
+      DWORD got = size;
+      status = ::RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, buf.empty() ? nullptr : buf.data(), &got);
+      if (status == ERROR_SUCCESS) {
+        return RegValue{type, std::string(reinterpret_cast<const char*>(buf.data()), got)};
+      }
+      size = got;
+    }
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+IRegistry& SystemRegistry() {
+  static Win32Registry registry;
+  return registry;
+}
+
+}  // namespace setup

@@ -1,0 +1,228 @@
+// The INI layer on systems without the Windows profile functions. It keeps their rules:
+// "[section]" header lines and "key=value" lines, names matched without regard to case (blanks
+// around names and values ignored, one pair of enclosing quotes stripped from a value), the
+// caller's default for a missing key, at most 2047 characters per value read. Files are read and
+// written in the ANSI code page with CR LF line ends, or as UTF-16LE when the file starts with a
+// UTF-16 byte-order mark. A write rewrites the whole file and keeps every other line as it was.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "settings/config.h"
+
+namespace setup {
+namespace {
+
+// GetPrivateProfileStringW fills a buffer of 2048 units, the last one for the terminator.
+constexpr size_t kMaxValueLength = 2047;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One line of the file as it reads.
+struct Line {
+  enum Kind { kOther, kSection, kEntry } kind = kOther;
+  std::u16string name;   // section or key name
+  std::u16string value;  // entry value, quotes stripped
+};
+
+Line ParseLine(std::u16string_view text) {
+  Line line;
+  const std::u16string_view t = TrimBlanks(text);
+  if (t.empty() || t.front() == u';') return line;
+  if (t.front() == u'[') {
+    const size_t close = t.find(u']');
+    line.kind = Line::kSection;
+    line.name = TrimBlanks(t.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
+    return line;
+  }
+  const size_t eq = t.find(u'=');
+  if (eq == std::u16string_view::npos) return line;
+  line.kind = Line::kEntry;
+  line.name = TrimBlanks(t.substr(0, eq));
+  std::u16string_view v = TrimBlanks(t.substr(eq + 1));
+  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) {
+    v = v.substr(1, v.size() - 2);
+  }
+  line.value = v;
+  return line;
+}
+
+std::string HostPath(const std::u16string& fileName) {
+  std::u16string p = fileName;
+  for (char16_t& c : p) {
+    if (c == u'\\') c = u'/';
+  }
+  return ToUtf8(p);
+}
+
+// The file's text split into lines, with the encoding it was stored in.
+struct Document {
+  std::vector<std::u16string> lines;
+  bool utf16 = false;
+};
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string bytes;
+  char buf[8192];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+Document Load(const std::string& path) {
+  Document doc;
+  const auto bytes = ReadBytes(path);
+  if (!bytes) return doc;
+  std::u16string text;
+  if (bytes->size() >= 2 && static_cast<uint8_t>((*bytes)[0]) == 0xFF && static_cast<uint8_t>((*bytes)[1]) == 0xFE) {
+    doc.utf16 = true;
+    for (size_t i = 2; i + 1 < bytes->size(); i += 2) {
+      text.push_back(static_cast<char16_t>(static_cast<uint8_t>((*bytes)[i]) |
+                                           (static_cast<uint8_t>((*bytes)[i + 1]) << 8)));
+    }
+  } else {
+    text = FromAnsi(*bytes);
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    size_t stop = end;
+    if (stop > start && text[stop - 1] == u'\r') --stop;
+    doc.lines.emplace_back(text.substr(start, stop - start));
+    start = end + 1;
+  }
+  return doc;
+}
+
+bool Save(const std::string& path, const Document& doc) {
+  std::u16string text;
+  for (const auto& line : doc.lines) {
+    text += line;
+    text += u"\r\n";
+  }
+  std::string bytes;
+  if (doc.utf16) {
+    bytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(c >> 8));
+    }
+  } else {
+    bytes = ToAnsi(text);
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  return written && closed;
+}
+
+void AddUnique(std::vector<std::u16string>& names, const std::u16string& name) {
+  for (const auto& n : names) {
+    if (SameTextIgnoreCase(n, name)) return;
+  }
+  names.push_back(name);
+}
+
+class HostIniFile final : public IIniFile {
+ public:
+  explicit HostIniFile(std::u16string fileName) : fileName_(std::move(fileName)), path_(HostPath(fileName_)) {}
+
+  std::u16string ReadString(const std::u16string& section, const std::u16string& key,
+                            const std::u16string& def) override {
+    const Document doc = Load(path_);
+    bool inSection = false;
+    for (const auto& text : doc.lines) {
+      const Line line = ParseLine(text);
+      if (line.kind == Line::kSection) {
+        inSection = SameTextIgnoreCase(line.name, section);
+      } else if (line.kind == Line::kEntry && inSection && SameTextIgnoreCase(line.name, key)) {
+        return line.value.substr(0, kMaxValueLength);
+      }
+    }
+    return def;
+  }
+
+  void WriteString(const std::u16string& section, const std::u16string& key, const std::u16string& value) override {
+    Document doc = Load(path_);
+    const std::u16string entry = key + u"=" + value;
+    bool inSection = false;
+    bool inFirstSection = false;
+    std::optional<size_t> insertAt;  // after the last entry of the first matching section
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+      const Line line = ParseLine(doc.lines[i]);
+      if (line.kind == Line::kSection) {
+        inSection = SameTextIgnoreCase(line.name, section);
+        inFirstSection = inSection && !insertAt;
+        if (inFirstSection) insertAt = i + 1;
+      } else if (line.kind == Line::kEntry && inSection) {
+        if (SameTextIgnoreCase(line.name, key)) {
+          doc.lines[i] = line.name + u"=" + value;  // the stored spelling of the key stays
+          return Store(doc);
+        }
+        if (inFirstSection) insertAt = i + 1;
+      }
+    }
+    if (insertAt) {
+      doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(*insertAt), entry);
+    } else {
+      doc.lines.push_back(u"[" + section + u"]");
+      doc.lines.push_back(entry);
+    }
+    Store(doc);
+  }
+
+  std::vector<std::u16string> ReadSections() override {
+    std::vector<std::u16string> names;
+    for (const auto& text : Load(path_).lines) {
+      const Line line = ParseLine(text);
+      if (line.kind == Line::kSection) AddUnique(names, line.name);
+    }
+    return names;
+  }
+
+  std::vector<std::u16string> ReadSectionKeys(const std::u16string& section) override {
+    std::vector<std::u16string> names;
+    bool inSection = false;
+    for (const auto& text : Load(path_).lines) {
+      const Line line = ParseLine(text);
+      if (line.kind == Line::kSection) {
+        inSection = SameTextIgnoreCase(line.name, section);
+      } else if (line.kind == Line::kEntry && inSection) {
+        AddUnique(names, line.name);
+      }
+    }
+    return names;
+  }
+
+ private:
+  void Store(const Document& doc) {
+    if (!Save(path_, doc)) throw IniWriteError("Unable to write to " + ToUtf8(fileName_));
+  }
+
+  std::u16string fileName_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<IIniFile> CreateIniFile(const std::u16string& fileName) {
+  return std::make_unique<HostIniFile>(fileName);
+}
+
+}  // namespace setup

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "platform/registry_host.h"
+
+namespace setup {
+namespace {
+
+TEST(HostRegistry, KeysAndValuesMatchWithoutCase) {
+  HostRegistry reg;
+  ASSERT_TRUE(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "Path", kRegSz, std::string("C:\\\0", 4)));
+  EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "software\\corbelwick")) << "parents are created";
+  EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "SOFTWARE\\Corbelwick")) << "roots are separate";
+  const auto v = reg.QueryValue(RegRoot::LocalMachine, "Software\\CORBELWICK\\setup\\", "PATH");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_EQ(v->type, kRegSz);
+  EXPECT_EQ(v->data, std::string("C:\\\0", 4));
+
+  ASSERT_TRUE(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "path", kRegDword, "\x01\0\0\0"));
+  EXPECT_EQ(reg.ValueNames(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup"), std::vector<std::string>{"Path"})
+      << "overwriting keeps one value with its first spelling";
+  EXPECT_FALSE(reg.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "Other"));
+  EXPECT_FALSE(reg.CreateKey(RegRoot::LocalMachine, "\\SOFTWARE\\X")) << "a leading backslash is refused";
+}
+
+TEST(HostRegistry, RefusalsInjectFailures) {
+  HostRegistry reg;
+  ASSERT_TRUE(reg.SetValue(RegRoot::CurrentUser, "Software\\A", "v", kRegSz, std::string(1, '\0')));
+  reg.RefuseKey(RegRoot::CurrentUser, "Software\\A");
+  EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, "software\\a")) << "the key itself";
+  EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, "Software\\A\\B")) << "a key below it";
+  EXPECT_TRUE(reg.CreateKey(RegRoot::CurrentUser, "Software\\AB")) << "a sibling with the same prefix";
+  EXPECT_FALSE(reg.QueryValue(RegRoot::CurrentUser, "Software\\A", "v")) << "cannot be opened for reading";
+
+  reg.RefuseValue(RegRoot::CurrentUser, "Software\\C", "Locked");
+  EXPECT_FALSE(reg.SetValue(RegRoot::CurrentUser, "Software\\C", "locked", kRegSz, std::string(1, '\0')));
+  EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\C")) << "the key still opens";
+  EXPECT_TRUE(reg.SetValue(RegRoot::CurrentUser, "Software\\C", "Other", kRegSz, std::string(1, '\0')));
+
+  reg.Clear();
+  EXPECT_TRUE(reg.CreateKey(RegRoot::CurrentUser, "Software\\A"));
+  EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\C"));
+}
+
+}  // namespace
+}  // namespace setup
