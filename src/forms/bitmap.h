@@ -3,6 +3,7 @@
 // region making run the same on every platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -137,6 +137,8 @@ class TControl {
   int height_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
+ protected:
+  bool isForm_ = false;  // set by TForm's constructor
 };
 
 // A control with a window of its own (Windows: a child window of the form, created when the form's
@@ -152,9 +154,8 @@ class TWinControl : public TControl {
   void SetFocus();
   bool Focused() const;
 
-#ifdef _WIN32
-  void* NativeHandle() const { return hwnd_; }  // HWND, or nullptr before the form's window
-#endif
+  // Windows: the HWND, or nullptr before the form's window exists. Host: always nullptr.
+  void* NativeHandle() const { return hwnd_; }
   // Creates the native window now if the form's window exists (idempotent). Called by the form.
   void CreateNativeWindow();
   void DestroyNativeWindow();
@@ -173,7 +174,6 @@ class TWinControl : public TControl {
   void UpdateWindowPlacement() override;
   void SetEnabled(bool v) override;
   void* hwnd_ = nullptr;
-  void* font_ = nullptr;  // HFONT owned by the control
 };
 
 }  // namespace setup

@@ -118,8 +118,10 @@ class TForm : public TControl {
   // Paints pending invalid parts now (Windows: UpdateWindow).
   void Update();
 
-  // Windows: the window procedure's per-form part. Not for callers.
+  // Windows: the window procedure's per-form part, and the window's handle as it is created.
+  // Not for callers.
   intptr_t WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam);
+  void AttachWindow(void* hwnd) { hwnd_ = hwnd; }
 
  protected:
   // Called when the window is created, before it is first shown.
@@ -139,6 +141,7 @@ class TForm : public TControl {
   std::optional<TRegion> region_;
   TControl* mouseControl_ = nullptr;    // under the pointer (enter/leave)
   TControl* captureControl_ = nullptr;  // pressed
+  TControl* clickControl_ = nullptr;    // got the left press
   unsigned buttonsDown_ = 0;
   bool leftPressed_ = false;
   bool trackingLeave_ = false;
@@ -147,5 +150,9 @@ class TForm : public TControl {
   friend class TControl;
   friend class TWinControl;
 };
+
+// Releases the mouse capture of the UI thread (Windows: ReleaseCapture; host: every form
+// forgets its pressed control).
+void ReleaseMouseCapture();
 
 }  // namespace setup

@@ -1,0 +1,10 @@
+#include "forms/canvas.h"
+
+namespace setup {
+
+TTextEngine& DefaultTextEngine() {
+  static HostTextEngine engine;
+  return engine;
+}
+
+}  // namespace setup
