@@ -64,8 +64,10 @@ TEST_F(CommandListTest, WriteRegFields) {
       {u"HKEY_LOCAL_MACHINE\\Software\\K|D|REG_SZ|a|b|$Common Files\\x", "Software\\K", "D", kRegSz,
        Sz("a|b|C:\\Program Files\\Common Files\\x"), "data keeps its bars"},
       {u"HKEY_LOCAL_MACHINE\\Software\\K|E|REG_SZ|", "Software\\K", "E", kRegSz, Sz(""), "empty data"},
-      {u"Software\\NoRoot|V|REG_SZ|x", "Software\\NoRoot", "V", kRegSz, Sz("x"),
-       "no root name: the whole key path under HKEY_LOCAL_MACHINE"},
+      {u"NoRoot|V|REG_SZ|x", "NoRoot", "V", kRegSz, Sz("x"),
+       "no backslash: empty root name, the whole key path under HKEY_LOCAL_MACHINE"},
+      {u"HKLM\\Software\\Abbrev|V|REG_SZ|x", "Software\\Abbrev", "V", kRegSz, Sz("x"),
+       "an abbreviated root name is not known: HKEY_LOCAL_MACHINE"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(DoWriteReg(context, c.args)) << c.why;
