@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The main job on a fresh machine: installs the dependencies, builds the three trees (native
+# packtool and tests, setup.exe for x86_64 and i686), then checks the example product's package
+# that the x86_64 setup.exe carries with packtool: verification (digest, decompression, archive
+# layout) and its listing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/bootstrap.sh
+./scripts/build.sh
+
+packtool=build/native/tools/packtool/packtool
+package=build/win64/examples/ostravin.pkg
+"$packtool" verify "$package"
+"$packtool" list "$package"
+echo "setup.exe (x86_64): build/win64/src/startup/setup.exe"
+echo "setup.exe (i686):   build/win32/src/startup/setup.exe"
