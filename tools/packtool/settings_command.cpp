@@ -1,0 +1,189 @@
+#include "settings_command.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli.h"
+#include "platform/codepage.h"
+#include "settings/config.h"
+#include "tool_error.h"
+
+namespace packtool {
+namespace {
+
+using setup::FromUtf8;
+using setup::TConfig;
+using setup::ToUtf8;
+
+const char kSettingsUsage[] =
+    "usage:\n"
+    "  packtool settings set <file> <section> <key> <value>\n"
+    "      Stores the value, encoded; creates the file and its folders when missing.\n"
+    "  packtool settings get <file> <section> <key>\n"
+    "      Prints the decoded value; exit code 12 when the key is missing.\n"
+    "  packtool settings dump <file> [<name>...]\n"
+    "      Prints every section, key and decoded value. Names are stored as one-way digit codes:\n"
+    "      BaseInfo, Channel, MainVersion, ProductID, InstallDateTime, HardwareID and each <name>\n"
+    "      given are shown by name, any other as its stored digits.\n"
+    "options:\n"
+    "  --codepage <n>  code page of the stored values, default 936 (Windows: the system's)\n"
+    "  --              ends the options (for values that begin with '-')\n"
+    "Names and values are UTF-8 on the command line and on output.\n";
+
+// Returned for a missing key: odd length, so no stored value can decode to it or equal it.
+const char16_t kMissing[] = u"\x01";
+
+// A value is read back through a buffer of 2047 characters: n bytes are stored as 2(n+1) digits.
+constexpr size_t kMaxStoredLength = 2047;
+
+const char* const kKnownNames[] = {"BaseInfo", "Channel", "MainVersion", "ProductID", "InstallDateTime", "HardwareID"};
+
+std::u16string FilePath(const std::string& arg) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(ArgPath(arg), ec);
+  if (ec) throw ToolError(kExitUsage, "settings: bad file name " + arg);
+  return path.u16string();
+}
+
+std::u16string Name(const std::string& arg, const char* what) {
+  if (arg.empty()) throw ToolError(kExitUsage, std::string("settings: the ") + what + " name is empty");
+  return FromUtf8(arg);
+}
+
+void UseCodePage(unsigned codePage) {
+#ifdef _WIN32
+  if (codePage != setup::AnsiCodePage()) {
+    throw ToolError(kExitUsage, "settings: on Windows the system code page (" + std::to_string(setup::AnsiCodePage()) +
+                                    ") is used; --codepage " + std::to_string(codePage) + " is not available");
+  }
+#else
+  try {
+    setup::ToCodePage(codePage, u"a");
+  } catch (const std::exception&) {
+    throw ToolError(kExitUsage, "settings: code page " + std::to_string(codePage) + " is not supported");
+  }
+  setup::SetHostAnsiCodePage(codePage);
+#endif
+}
+
+int Set(const std::vector<std::string>& args, std::FILE*) {
+  if (args.size() != 5) throw ToolError(kExitUsage, "settings set needs <file> <section> <key> <value>");
+  const std::u16string file = FilePath(args[1]);
+  const std::u16string section = Name(args[2], "section");
+  const std::u16string key = Name(args[3], "key");
+  const std::u16string value = FromUtf8(args[4]);
+  const unsigned cp = setup::AnsiCodePage();
+  if (setup::FromAnsi(setup::ToAnsi(value)) != value) {
+    throw ToolError(kExitUsage, "settings: the value cannot be stored in code page " + std::to_string(cp));
+  }
+  if (TConfig::EncodeValue(value).size() > kMaxStoredLength) {
+    throw ToolError(kExitUsage, "settings: the value is longer than " + std::to_string(kMaxStoredLength / 2 - 1) +
+                                    " bytes in code page " + std::to_string(cp) + " and could not be read back");
+  }
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (ec) throw ToolError(kExitUnwritable, "settings: cannot create the folder " + ToUtf8(parent.u16string()));
+  TConfig config;
+  config.Open(file);
+  try {
+    config.WriteString(section, key, value);
+  } catch (const setup::IniWriteError& e) {
+    throw ToolError(kExitUnwritable, e.what());
+  }
+  return kExitOk;
+}
+
+int Get(const std::vector<std::string>& args, std::FILE* out) {
+  if (args.size() != 4) throw ToolError(kExitUsage, "settings get needs <file> <section> <key>");
+  const std::u16string file = FilePath(args[1]);
+  TConfig config;
+  config.Open(file);
+  const std::u16string value = config.ReadString(Name(args[2], "section"), Name(args[3], "key"), kMissing);
+  if (value == kMissing) {
+    std::fprintf(stderr, "packtool: settings: no key %s in section %s of %s\n", args[3].c_str(), args[2].c_str(),
+                 args[1].c_str());
+    return kExitSettingMissing;
+  }
+  const std::string text = ToUtf8(value) + "\n";
+  std::fwrite(text.data(), 1, text.size(), out);
+  return kExitOk;
+}
+
+// The readable name of a stored digit code, or the digits themselves.
+std::string Readable(const std::u16string& stored, const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    if (TConfig::EncodeName(FromUtf8(name)) == stored) return name;
+  }
+  return ToUtf8(stored);
+}
+
+int Dump(const std::vector<std::string>& args, std::FILE* out) {
+  if (args.size() < 2) throw ToolError(kExitUsage, "settings dump needs <file>");
+  const std::u16string file = FilePath(args[1]);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(file), ec)) {
+    throw ToolError(kExitUnreadable, "settings: cannot read " + args[1]);
+  }
+  std::vector<std::string> names(std::begin(kKnownNames), std::end(kKnownNames));
+  names.insert(names.end(), args.begin() + 2, args.end());
+
+  const auto ini = setup::CreateIniFile(file);
+  std::string text;
+  for (const auto& section : ini->ReadSections()) {
+    text += "[" + Readable(section, names) + "]\n";
+    for (const auto& key : ini->ReadSectionKeys(section)) {
+      const std::u16string stored = ini->ReadString(section, key, u"");
+      text += Readable(key, names) + "=" + ToUtf8(TConfig::DecodeValue(stored)) + "\n";
+    }
+  }
+  std::fwrite(text.data(), 1, text.size(), out);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunSettingsCommand(int argc, char** argv, std::FILE* out) {
+  std::vector<std::string> args{"settings"};
+  std::optional<unsigned> codePage;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(kSettingsUsage, out);
+      return kExitOk;
+    } else if (options && arg == "--codepage") {
+      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
+    } else if (options && arg.rfind("--codepage=", 0) == 0) {
+      codePage = static_cast<unsigned>(ParseNumber(arg.substr(11), "--codepage", 1, 65535));
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      throw ToolError(kExitUsage, "settings: unknown option " + arg + " (use -- before a value that begins with '-')");
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() < 2) {
+    std::fputs(kSettingsUsage, stderr);
+    return kExitUsage;
+  }
+#ifdef _WIN32
+  if (codePage) UseCodePage(*codePage);
+#else
+  UseCodePage(codePage.value_or(setup::kCodePageGbk));
+#endif
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  const std::string& command = rest[0];
+  if (command == "set") return Set(rest, out);
+  if (command == "get") return Get(rest, out);
+  if (command == "dump") return Dump(rest, out);
+  throw ToolError(kExitUsage, "settings: unknown command " + command + " (packtool settings --help)");
+}
+
+int RunSettingsCommand(int argc, char** argv) { return RunSettingsCommand(argc, argv, stdout); }
+
+}  // namespace packtool
