@@ -14,7 +14,10 @@ void SetPngResourceFolder(const std::string& folder) { Folder() = folder; }
 
 TBitmap LoadPngResource(const std::u16string& name) {
   if (Folder().empty()) return {};
-  return LoadPngFile(Folder() + "/" + ToUtf8(name) + ".png");
+  std::string file = ToUtf8(name);
+  for (char& c : file)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return LoadPngFile(Folder() + "/" + file + ".png");
 }
 
 }  // namespace setup

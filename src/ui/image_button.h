@@ -57,7 +57,8 @@ class TImageButton : public TControl {
   virtual void MouseLeave(TControl* sender);
   void SetWidth(int w) override;
   void SetHeight(int h) override;
-  virtual void ResizeHandler(TControl* sender);
+  virtual void Resize(TControl* sender);
+  using TControl::Resize;
 
   void SetEnabled(bool b) override;
   void Paint(TCanvas& canvas) override;
@@ -67,7 +68,9 @@ class TImageButton : public TControl {
   // Takes the mark from the first button in GroupList with this button's group and removes
   // that entry; nothing when none matches.
   void UnfocusGroup();
-  // Removes this button's first entry from GroupList, if any.
+  // Removes this button's first entry from GroupList, if any. (A button without a group is
+  // appended each time it takes the mark, so it can hold several entries; the destructor removes
+  // them all.)
   void RemoveFromGroup();
   // NormalPicture changed: take its size (when it holds an image), repaint.
   void OnPictureChange(TControl* sender);

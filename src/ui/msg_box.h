@@ -40,7 +40,8 @@ struct TMsgBoxPictures {
   TBitmap BtnNormal, BtnHot, BtnDown;        // 75 x 26
   TBitmap CloseNormal, CloseHot, CloseDown;  // 34 x 18
   TBitmap IconInfo, IconWarning, IconQuestion;  // 40 x 40
-  // Loads every picture through LoadPngResource ("MSGBOX_BK", "MSGBOX_BTN_NORMAL", ...).
+  // Loads every picture through LoadPngResource ("MSGBOX_BK", "MSGBOX_BTN_NORMAL", ...; the
+  // close button shares the main window's "BTN_CLOSE_*" pictures).
   static TMsgBoxPictures FromResources();
 };
 
