@@ -2,8 +2,9 @@
 //
 // setup.exe carries every picture as an RCDATA resource holding a PNG file, named as below
 // (FindResource(module, name, RT_RCDATA)). Native builds have the same pictures as files in
-// the build tree's "assets" folder; the file name is the resource name in lower case with
-// ".png" appended (PictureFileName). Every picture is 32-bit RGBA.
+// the build tree's "assets" folder, named after the resource with ".png" appended
+// (PictureFileName), which is where the form library's LoadPngResource looks for them once
+// SetPngResourceFolder(SETUP_PICTURE_DIR) is called. Every picture is 32-bit RGBA.
 #pragma once
 
 #include <string>
@@ -75,12 +76,7 @@ inline constexpr PictureInfo kPictures[] = {
     {kWaitBk, 234, 55},            {kWaitAnim, 288, 24},
 };
 
-// "BK_OPTIONS" -> "bk_options.png": the picture's file in a native build's assets folder.
-inline std::string PictureFileName(const char* name) {
-  std::string file;
-  for (const char* p = name; *p; ++p)
-    file += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
-  return file + ".png";
-}
+// "BK_OPTIONS" -> "BK_OPTIONS.png": the picture's file in a native build's assets folder.
+inline std::string PictureFileName(const char* name) { return std::string(name) + ".png"; }
 
 }  // namespace setup_assets

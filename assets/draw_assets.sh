@@ -6,18 +6,18 @@
 # Needs ImageMagick 6 (Debian "imagemagick") and the fonts of "fonts-wqy-microhei" and
 # "fonts-dejavu-core". The output is byte-for-byte the same on every run: PNG time chunks
 # are left out and nothing random is drawn. All pictures are 32-bit RGBA PNG files named
-# after their resource name in lower case (BK_OPTIONS -> bk_options.png); the list of
-# names and sizes is in asset_names.h.
+# after their resource name (BK_OPTIONS -> BK_OPTIONS.png), which is how the form library finds
+# them in native builds; the list of names and sizes is in asset_names.h.
 #
 # Shape rules that the windows rely on:
-#  - bk_options/bk_finish: pixels (0,0) (1,0) (0,1) (548,0) (549,0) (549,1) fully
-#    transparent, everything else opaque; bk_progress fully opaque.
-#  - msgbox_bk: fully opaque except (0,0) and (387,0); no pure red (255,0,0) pixel, since
+#  - BK_OPTIONS/BK_FINISH: pixels (0,0) (1,0) (0,1) (548,0) (549,0) (549,1) fully
+#    transparent, everything else opaque; BK_PROGRESS fully opaque.
+#  - MSGBOX_BK: fully opaque except (0,0) and (387,0); no pure red (255,0,0) pixel, since
 #    the message box cuts red pixels out of its window. Its body is plain white and its
 #    frame and title band are uniform along the edges, because the box stretches the
 #    40-pixel edge slices and fills the centre with the colour of the middle pixel.
-#  - wait_bk: three pixels at each corner fully transparent (the wait window's region).
-#  - wait_anim: 12 frames of 24x24 side by side, opaque, on the wait window's body colour.
+#  - WAIT_BK: three pixels at each corner fully transparent (the wait window's region).
+#  - WAIT_ANIM: 12 frames of 24x24 side by side, opaque, on the wait window's body colour.
 set -eu
 
 OUT=${1:?usage: draw_assets.sh <output folder>}
@@ -96,14 +96,14 @@ save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
   -fill "$PALE" -draw 'rectangle 0,352 549,399' \
   -fill "$RULE" -draw 'rectangle 0,352 549,352' \
   -fill '#7A8FA6' -pointsize 11 -annotate +300+380 'Halvoret 版权所有' \
-  -alpha set "${CORNERS[@]}" bk_options.png
+  -alpha set "${CORNERS[@]}" BK_OPTIONS.png
 
 band 90 26 '正在为您安装,请稍候'
 save -size 550x400 xc:white "${BAND[@]}" \
   -fill none -stroke '#C5DBF0' -draw 'rectangle 46,157 502,328' -stroke none \
   -fill "$PALE" -draw 'rectangle 0,340 549,399' \
   -fill "$RULE" -draw 'rectangle 0,340 549,340' \
-  -alpha set bk_progress.png
+  -alpha set BK_PROGRESS.png
 
 band 150 40 '电脑管理 · 安全 · 加速'
 save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
@@ -113,7 +113,7 @@ save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
   -fill "$TEXT_BLUE" -pointsize 13 -annotate +124+252 'Ostravin 已成功安装到您的电脑上。' \
   -fill "$PALE" -draw 'rectangle 0,336 549,399' \
   -fill "$RULE" -draw 'rectangle 0,336 549,336' \
-  -alpha set "${CORNERS[@]}" bk_finish.png
+  -alpha set "${CORNERS[@]}" BK_FINISH.png
 
 # --- Slides of the progress page (455x170) -------------------------------------------
 
@@ -129,13 +129,13 @@ slide() { # file from to title line glyph-arguments...
     -fill 'rgba(255,255,255,0.88)' -pointsize 14 -annotate +38+108 "$line" \
     -alpha set "$file"
 }
-slide slide1.png '#1E63B0' '#3C9BE6' '全面防护' '实时守护您的电脑,拦截木马与恶意程序' \
+slide SLIDE1.png '#1E63B0' '#3C9BE6' '全面防护' '实时守护您的电脑,拦截木马与恶意程序' \
   -fill white -draw 'polygon 380,45 412,58 408,100 380,124 352,100 348,58' \
   -fill '#2F86D6' -draw 'polygon 380,60 400,68 397,97 380,111 363,97 360,68'
-slide slide2.png '#1B6E9E' '#37B0D8' '一键加速' '清理垃圾、释放内存,开机更快更流畅' \
+slide SLIDE2.png '#1B6E9E' '#37B0D8' '一键加速' '清理垃圾、释放内存,开机更快更流畅' \
   -fill none -stroke white -strokewidth 8 -draw 'arc 338,43 422,127 150,390' \
   -stroke none -fill white -draw 'polygon 377,88 405,56 385,92'
-slide slide3.png '#25509E' '#4C86DA' '软件管家' '安全下载,轻松升级与卸载常用软件' \
+slide SLIDE3.png '#25509E' '#4C86DA' '软件管家' '安全下载,轻松升级与卸载常用软件' \
   -fill white -draw 'roundrectangle 346,52 374,80 5,5' -draw 'roundrectangle 386,52 414,80 5,5' \
   -draw 'roundrectangle 346,92 374,120 5,5' \
   -fill 'rgba(255,255,255,0.6)' -draw 'roundrectangle 386,92 414,120 5,5'
@@ -160,10 +160,10 @@ face() { # file W H radius top bottom border [text colour size]
 }
 
 # Install: the main call to action, its text drawn into the picture.
-face btn_install_normal.png 149 37 6 '#4C9BE8' '#2169BA' '#1B5CA6' '立即安装' white 17
-face btn_install_hot.png    149 37 6 '#62AEF2' '#2C79CC' '#1E63B0' '立即安装' white 17
-face btn_install_down.png   149 37 6 '#1F64B2' '#2F7FD0' '#174F8F' '立即安装' '#EAF3FC' 17
-face btn_install_gray.png   149 37 6 '#CDD3DA' '#AEB6C0' '#9DA5AF' '立即安装' '#F4F6F8' 17
+face BTN_INSTALL_NORMAL.png 149 37 6 '#4C9BE8' '#2169BA' '#1B5CA6' '立即安装' white 17
+face BTN_INSTALL_HOT.png    149 37 6 '#62AEF2' '#2C79CC' '#1E63B0' '立即安装' white 17
+face BTN_INSTALL_DOWN.png   149 37 6 '#1F64B2' '#2F7FD0' '#174F8F' '立即安装' '#EAF3FC' 17
+face BTN_INSTALL_GRAY.png   149 37 6 '#CDD3DA' '#AEB6C0' '#9DA5AF' '立即安装' '#F4F6F8' 17
 
 # Light buttons: browse (text drawn in), caption buttons and message-box buttons (caption
 # drawn by the control, in navy or window text, so the face stays light).
@@ -171,16 +171,16 @@ LIGHT=('#FFFFFF' '#E2EDF9' '#8DB4DD')
 LIGHT_HOT=('#FFFFFF' '#D2E6FB' '#4F93D8')
 LIGHT_DOWN=('#CFE1F5' '#EAF2FB' '#3F7FC2')
 LIGHT_GRAY=('#F4F4F4' '#E3E3E3' '#BBBBBB')
-face btn_browse_normal.png 85 23 3 "${LIGHT[@]}" '浏览...' "$TEXT_BLUE" 12
-face btn_browse_hot.png    85 23 3 "${LIGHT_HOT[@]}" '浏览...' "$TEXT_BLUE" 12
-face btn_browse_down.png   85 23 3 "${LIGHT_DOWN[@]}" '浏览...' "$TEXT_BLUE" 12
-face btn_caption_normal.png 96 28 4 "${LIGHT[@]}"
-face btn_caption_hot.png    96 28 4 "${LIGHT_HOT[@]}"
-face btn_caption_down.png   96 28 4 "${LIGHT_DOWN[@]}"
-face btn_caption_gray.png   96 28 4 "${LIGHT_GRAY[@]}"
-face msgbox_btn_normal.png 75 26 4 "${LIGHT[@]}"
-face msgbox_btn_hot.png    75 26 4 "${LIGHT_HOT[@]}"
-face msgbox_btn_down.png   75 26 4 "${LIGHT_DOWN[@]}"
+face BTN_BROWSE_NORMAL.png 85 23 3 "${LIGHT[@]}" '浏览...' "$TEXT_BLUE" 12
+face BTN_BROWSE_HOT.png    85 23 3 "${LIGHT_HOT[@]}" '浏览...' "$TEXT_BLUE" 12
+face BTN_BROWSE_DOWN.png   85 23 3 "${LIGHT_DOWN[@]}" '浏览...' "$TEXT_BLUE" 12
+face BTN_CAPTION_NORMAL.png 96 28 4 "${LIGHT[@]}"
+face BTN_CAPTION_HOT.png    96 28 4 "${LIGHT_HOT[@]}"
+face BTN_CAPTION_DOWN.png   96 28 4 "${LIGHT_DOWN[@]}"
+face BTN_CAPTION_GRAY.png   96 28 4 "${LIGHT_GRAY[@]}"
+face MSGBOX_BTN_NORMAL.png 75 26 4 "${LIGHT[@]}"
+face MSGBOX_BTN_HOT.png    75 26 4 "${LIGHT_HOT[@]}"
+face MSGBOX_BTN_DOWN.png   75 26 4 "${LIGHT_DOWN[@]}"
 
 # Title-bar buttons: a white glyph on the band, a lighter or darker wash when hot or
 # pressed. The close button's wash is a warm red that is never the pure key red.
@@ -191,12 +191,12 @@ glyph_btn() { # file W H wash glyph-arguments...
 }
 MIN_GLYPH=(-strokewidth 2 -draw 'line 7,11 15,11')
 CLOSE_GLYPH=(-strokewidth 1.6 -draw 'line 13,5 21,13' -draw 'line 21,5 13,13')
-glyph_btn btn_min_normal.png 23 18 'rgba(255,255,255,0)' "${MIN_GLYPH[@]}"
-glyph_btn btn_min_hot.png    23 18 'rgba(255,255,255,0.25)' "${MIN_GLYPH[@]}"
-glyph_btn btn_min_down.png   23 18 'rgba(0,30,80,0.25)' "${MIN_GLYPH[@]}"
-glyph_btn btn_close_normal.png 34 18 'rgba(255,255,255,0)' "${CLOSE_GLYPH[@]}"
-glyph_btn btn_close_hot.png    34 18 '#E2504A' "${CLOSE_GLYPH[@]}"
-glyph_btn btn_close_down.png   34 18 '#B93A35' "${CLOSE_GLYPH[@]}"
+glyph_btn BTN_MIN_NORMAL.png 23 18 'rgba(255,255,255,0)' "${MIN_GLYPH[@]}"
+glyph_btn BTN_MIN_HOT.png    23 18 'rgba(255,255,255,0.25)' "${MIN_GLYPH[@]}"
+glyph_btn BTN_MIN_DOWN.png   23 18 'rgba(0,30,80,0.25)' "${MIN_GLYPH[@]}"
+glyph_btn BTN_CLOSE_NORMAL.png 34 18 'rgba(255,255,255,0)' "${CLOSE_GLYPH[@]}"
+glyph_btn BTN_CLOSE_HOT.png    34 18 '#E2504A' "${CLOSE_GLYPH[@]}"
+glyph_btn BTN_CLOSE_DOWN.png   34 18 '#B93A35' "${CLOSE_GLYPH[@]}"
 
 # --- Message-box icons (40x40) -------------------------------------------------------
 
@@ -209,9 +209,9 @@ icon() { # file light dark glyph
     -fill white -font "$FONT_LATIN" -pointsize 24 -gravity center -annotate +0+1 "$glyph" \
     "$file"
 }
-icon icon_info.png     '#3D8EE0' '#1F63AE' '!'
-icon icon_warning.png  '#F5A032' '#D9770F' '!'
-icon icon_question.png '#3D8EE0' '#1F63AE' '?'
+icon ICON_INFO.png     '#3D8EE0' '#1F63AE' '!'
+icon ICON_WARNING.png  '#F5A032' '#D9770F' '!'
+icon ICON_QUESTION.png '#3D8EE0' '#1F63AE' '?'
 
 # --- Message-box background (388x156) ------------------------------------------------
 
@@ -221,7 +221,7 @@ save -size 388x156 xc:white \
   -fill white -draw "roundrectangle 6,8 18,20 3,3" \
   -fill "$BLUE" -draw "circle 12,14 12,10.5" -fill white -draw "circle 12,14 12,12.2" \
   -alpha set -region 1x1+0+0 -alpha transparent +region -region 1x1+387+0 -alpha transparent +region \
-  msgbox_bk.png
+  MSGBOX_BK.png
 
 # --- Wait window (234x55) and its spinner strip (288x24) --------------------------------
 
@@ -229,7 +229,7 @@ CORNERS=(); top_corners 234; bottom_corners 234 55
 save -size 234x55 "xc:$WAIT_BODY" \
   -fill none -stroke "$WAIT_FRAME" -draw 'rectangle 0,0 233,54' \
   -draw 'point 1,1' -draw 'point 232,1' -draw 'point 1,53' -draw 'point 232,53' -stroke none \
-  -alpha set "${CORNERS[@]}" wait_bk.png
+  -alpha set "${CORNERS[@]}" WAIT_BK.png
 
 # Frame i: twelve dots on a ring, the dot at i*30 degrees strongest, the ones behind it
 # fading, so the cycle 0..11 turns clockwise.
@@ -244,4 +244,4 @@ for i in $(seq 0 11); do
   done
   frames+=('(' -size 24x24 "xc:$WAIT_BODY" "${draw[@]}" ')')
 done
-save "${frames[@]}" +append wait_anim.png
+save "${frames[@]}" +append WAIT_ANIM.png
