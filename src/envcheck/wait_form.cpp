@@ -1,0 +1,110 @@
+#include "envcheck/wait_form.h"
+
+#include "forms/png_image.h"
+#include "forms/region.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+
+namespace {
+constexpr int kFrameSize = 24;  // pixels; the strip holds the frames left to right
+constexpr uint32_t kTickMs = 100;
+}  // namespace
+
+TWaitForm::TWaitForm(TForm* owner, int32_t mode) : TWaitForm(owner, mode, SystemEnvCheckEnv(owner)) {}
+
+TWaitForm::TWaitForm(TForm* owner, int32_t mode, EnvCheckEnv env)
+    : ImgBK(this), ImgPic(this), ImgDH(this), Label1(this), owner_(owner), env_(std::move(env)) {
+  // Stored layout.
+  Caption = u"WaitForm";
+  StayOnTop = true;
+  Position = TFormPosition::poScreenCenter;
+  SetClientSize(315, 94);  // replaced by the background's size in FormCreate
+
+  ImgBK.AutoSize = true;
+  ImgBK.Transparent = true;
+  ImgBK.SetBounds(0, 0, 234, 55);
+  ImgBK.Picture.SetBitmap(LoadPngResource(u"WAIT_BK"));
+
+  ImgPic.AutoSize = true;
+  ImgPic.SetBounds(19, 16, kFrameSize, kFrameSize);
+
+  ImgDH.AutoSize = true;
+  ImgDH.SetBounds(3, 64, 288, kFrameSize);
+  ImgDH.Picture.SetBitmap(LoadPngResource(u"WAIT_ANIM"));
+  ImgDH.Hide();
+
+  Label1.Font.Name = u"Tahoma";
+  Label1.Font.Height = -11;
+  Label1.Font.Color = Rgb(81, 144, 189);
+  // The text lies on the background picture, not on a box of the form's colour.
+  Label1.Transparent = true;
+  Label1.SetBounds(58, 20, 160, 13);
+  Label1.SetCaption(u"正在检测安装环境,请稍候......");
+
+  Timer1.SetEnabled(false);
+  Timer1.SetInterval(300);
+  Timer1.OnTimer = [this](TTimer* sender) { Timer1Timer(sender); };
+
+  iWaitMode = mode;
+  FormCreate();
+}
+
+TWaitForm::~TWaitForm() { Timer1.SetEnabled(false); }
+
+void TWaitForm::FormCreate() {
+  DoubleBuffered = true;
+  const int w = ImgBK.Width();
+  const int h = ImgBK.Height();
+
+  // Flatten the background into a plain bitmap of its size.
+  TBitmap flat(w, h);
+  flat.Canvas().Draw(0, 0, ImgBK.Picture.Bitmap());
+  ImgBK.Picture.Clear();
+  ImgBK.Picture.SetBitmap(std::move(flat));
+
+  ImgPic.Transparent = true;
+  SetClientSize(w, h);
+  ImgBK.SetBounds(0, 0, ImgBK.Width(), ImgBK.Height());
+  SetWindowRegion(CutCornerRegion(w, h));
+
+  iFrameCount = 12;
+  iFrame = 0;
+  bFirstTick = true;
+  bCheckDone.store(false, std::memory_order_relaxed);  // no worker exists yet
+  Timer1.SetInterval(kTickMs);
+  Timer1.SetEnabled(true);
+}
+
+void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
+  if (bFirstTick) {
+    bFirstTick = false;
+    try {
+      worker_ = new TMyThread(env_);
+    } catch (...) {
+      // No thread could be made: nothing was checked, so nothing was found. Close on this tick.
+      bCheckDone.store(true, std::memory_order_release);
+    }
+  }
+  if (bCheckDone.load(std::memory_order_acquire)) {
+    Timer1.SetEnabled(false);
+    Close();
+    bCheckDone.store(false, std::memory_order_relaxed);
+    return;
+  }
+  TBitmap frame(kFrameSize, kFrameSize);
+  frame.Canvas().Draw(-kFrameSize * iFrame, 0, ImgDH.Picture.Bitmap());
+  ImgPic.Picture.Clear();
+  ImgPic.Picture.SetBitmap(std::move(frame));
+  ImgPic.Invalidate();
+  if (++iFrame == iFrameCount) iFrame = 0;
+}
+
+void RunWaitWindow(TForm* owner, int32_t mode) {
+  TWaitForm form(owner, mode);
+  WaitForm = &form;
+  form.ShowModal();
+  WaitForm = nullptr;
+}
+
+}  // namespace setup

@@ -1,0 +1,251 @@
+// Detect and stop modes against an in-memory registry, real files in a temporary folder and a
+// recording process starter.
+#include "envcheck/env_check.h"
+#include "envcheck/version_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "settings/config.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EnvCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    SetHostAnsiCodePage(kCodePageGbk);
+    bCheckDone = false;
+    root_ = fs::temp_directory_path() /
+            ("envcheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    registry_.Clear();
+    processes_.requests.clear();
+    posted_.clear();
+    slept_.clear();
+    env_.registry = &registry_;
+    env_.files = &SystemFileSystem();
+    env_.processes = &processes_;
+    env_.postResult = [this](int32_t code) { posted_.push_back(code); };
+    env_.sleep = [this](uint32_t ms) { slept_.push_back(ms); };
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    ResetSharedState();
+  }
+
+  // An install folder below the temporary root, in the form the registry holds it: with a
+  // trailing separator, ANSI bytes.
+  std::string InstallFolder(const std::u16string& name) {
+    const fs::path dir = root_ / fs::path(ToUtf8(name));
+    fs::create_directories(dir / "Data");
+    return ToAnsi(FromUtf8(dir.string())) + "/";
+  }
+  void RecordInstallPath(const std::string& ansiFolder) {
+    registry_.SetValue(RegRoot::LocalMachine, kSetupKey, kInstallPathValue, kRegSz,
+                       ansiFolder + std::string(1, '\0'));
+  }
+  void WriteInstalledVersion(const std::string& ansiFolder, const std::u16string& version) {
+    TConfig config;
+    config.Open(FromAnsi(ansiFolder) + u"Data\\User.dat");
+    config.WriteString(u"BaseInfo", u"MainVersion", version);
+  }
+  static void LoadPackage(const char* magic, const char* version) {
+    PackageHeader h{};
+    std::memcpy(h.Magic, magic, 4);
+    std::strncpy(h.Version, version, sizeof h.Version);
+    ResStream = std::make_unique<TMemoryStream>();
+    ResStream->Write(&h, sizeof h);
+    ResStream->SetPosition(17);  // the check rewinds by itself
+  }
+
+  fs::path root_;
+  HostRegistry registry_;
+  HostProcesses processes_;
+  EnvCheckEnv env_;
+  std::vector<int32_t> posted_;
+  std::vector<uint32_t> slept_;
+};
+
+TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
+  const struct {
+    const char* why;
+    bool key;                              // the Setup key exists
+    std::optional<std::string> value;      // InstallPath bytes; "<dir>" = the prepared folder
+    const char* magic;                     // nullptr: no package loaded at all
+    std::optional<std::u16string> installed;  // MainVersion in the settings file; none: no file
+    DetectResult result;
+    int32_t code;
+    bool oldPathSet;
+    std::vector<int32_t> posted;
+  } cases[] = {
+      {"no key", false, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
+      {"key without InstallPath", true, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
+      {"value longer than the 260-byte buffer", true, std::string(261, 'x'), "KQRW", u"1.0",
+       DetectResult::NotInstalled, 0, false, {}},
+      {"wrong mark: result posted, path kept", true, "<dir>", "WRQK", u"1.0", DetectResult::BadHeader, 0, true,
+       {PKG_BAD_HEADER}},
+      {"no package at all counts as a wrong mark", true, "<dir>", nullptr, u"1.0", DetectResult::BadHeader, 0,
+       true, {PKG_BAD_HEADER}},
+      {"settings file missing: installed version empty", true, "<dir>", "KQRW", std::nullopt,
+       DetectResult::Compared, INSTALL_OLDER, true, {}},
+      {"MainVersion empty", true, "<dir>", "KQRW", u"", DetectResult::Compared, INSTALL_OLDER, true, {}},
+      {"same version", true, "<dir>", "KQRW", u"1.0", DetectResult::Compared, INSTALL_SAME, true, {}},
+      {"installed 1.0.1 is newer", true, "<dir>", "KQRW", u"1.0.1", DetectResult::Compared, INSTALL_NEWER, true,
+       {}},
+      {"installed 0.9 is older", true, "<dir>", "KQRW", u"0.9", DetectResult::Compared, INSTALL_OLDER, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    const std::string folder = InstallFolder(u"产品");
+    if (c.key) registry_.CreateKey(RegRoot::LocalMachine, kSetupKey);
+    if (c.value) RecordInstallPath(*c.value == "<dir>" ? folder : *c.value);
+    if (c.installed) WriteInstalledVersion(folder, *c.installed);
+    if (c.magic) LoadPackage(c.magic, "1.0");
+    sOldPath = u"unchanged";
+
+    EXPECT_EQ(DetectInstallation(env_), c.result);
+    EXPECT_EQ(iCode, c.code);
+    EXPECT_EQ(sOldPath, c.oldPathSet ? FromAnsi(folder) : u"unchanged");
+    EXPECT_EQ(posted_, c.posted);
+    EXPECT_TRUE(slept_.empty());
+    TearDown();
+  }
+}
+
+TEST_F(EnvCheckTest, InstallPathIsTheTextUpToTheFirstZeroByte) {
+  const std::string folder = InstallFolder(u"Ostravin");
+  RecordInstallPath(folder + std::string("\0junk", 5));
+  LoadPackage("KQRW", "1.0");
+  WriteInstalledVersion(folder, u"1.0");
+  EXPECT_EQ(DetectInstallation(env_), DetectResult::Compared);
+  EXPECT_EQ(sOldPath, FromAnsi(folder));
+  EXPECT_EQ(iCode, INSTALL_SAME);
+}
+
+TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
+  const std::string folder = InstallFolder(u"Ostravin");
+  RecordInstallPath(folder);
+  PackageHeader h{};
+  std::memcpy(h.Magic, "KQRW", 4);
+  std::memset(h.Version, '9', sizeof h.Version);  // no terminating zero inside the field
+  h.FileCount = 0x31313131;                      // would extend the text if read past the field
+  ResStream = std::make_unique<TMemoryStream>();
+  ResStream->Write(&h, sizeof h);
+  WriteInstalledVersion(folder, std::u16string(16, u'9'));
+  EXPECT_EQ(DetectInstallation(env_), DetectResult::Compared);
+  EXPECT_EQ(iCode, INSTALL_SAME);
+}
+
+TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
+  const struct {
+    const char* why;
+    bool svc;
+    bool tray;
+  } cases[] = {
+      {"both present", true, true},
+      {"service manager only", true, false},
+      {"tray only", false, true},
+      {"neither present: nothing started, still the pause", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    const std::string folder = InstallFolder(u"安装 目录");  // a blank and non-ASCII text
+    const fs::path dir = root_ / fs::path(ToUtf8(u"安装 目录"));
+    if (c.svc) std::ofstream(dir / "QnSvcMgr.exe") << "x";
+    if (c.tray) std::ofstream(dir / "QnTray.exe") << "x";
+    fs::create_directories(dir / "QnTray.exe.d");  // a folder is not a program
+    sOldPath = FromAnsi(folder);
+
+    std::vector<std::string> expected;
+    if (c.svc) expected.push_back("\"" + folder + "QnSvcMgr.exe\" -uninstall -hide");
+    if (c.tray) expected.push_back("\"" + folder + "QnTray.exe\" -quit");
+
+    EXPECT_EQ(StopRunningProduct(env_), static_cast<int>(expected.size()));
+    std::vector<std::string> started;
+    for (const auto& r : processes_.requests) {
+      started.push_back(r.commandLine);
+      EXPECT_FALSE(r.wait) << "the product's programs are not waited for";
+    }
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
+    EXPECT_EQ(iCode, 0);
+    TearDown();
+  }
+}
+
+TEST_F(EnvCheckTest, FailedStartIsIgnored) {
+  const std::string folder = InstallFolder(u"Ostravin");
+  std::ofstream(root_ / "Ostravin" / "QnSvcMgr.exe") << "x";
+  std::ofstream(root_ / "Ostravin" / "QnTray.exe") << "x";
+  sOldPath = FromAnsi(folder);
+  processes_.startSucceeds = false;
+  EXPECT_EQ(StopRunningProduct(env_), 2);
+  EXPECT_EQ(processes_.requests.size(), 2u);
+  EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
+}
+
+// Mode 2 stops; every other mode detects. Either way the done flag ends up set.
+TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
+  const struct {
+    int32_t mode;
+    bool stops;
+  } cases[] = {{kWaitModeDetect, false}, {kWaitModeStop, true}, {0, false}, {7, false}, {-2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetUp();
+    const std::string folder = InstallFolder(u"Ostravin");
+    RecordInstallPath(folder);
+    LoadPackage("KQRW", "1.0");
+    sOldPath = FromAnsi(folder);
+    env_.sleep = [this](uint32_t ms) {
+      EXPECT_FALSE(bCheckDone.load()) << "set before the job ended";
+      slept_.push_back(ms);
+    };
+    RunEnvironmentCheck(c.mode, env_);
+    EXPECT_TRUE(bCheckDone.load());
+    EXPECT_EQ(!slept_.empty(), c.stops);
+    EXPECT_EQ(iCode, c.stops ? 0 : INSTALL_OLDER);
+    TearDown();
+  }
+}
+
+// A registry that fails in an unexpected way must not leave the wait window open forever.
+TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
+  struct Failing : IRegistry {
+    bool CreateKey(RegRoot, const std::string&) override { return false; }
+    bool SetValue(RegRoot, const std::string&, const std::string&, uint32_t, const std::string&) override {
+      return false;
+    }
+    std::optional<RegValue> QueryValue(RegRoot, const std::string&, const std::string&) override {
+      throw std::runtime_error("registry gone");
+    }
+  } failing;
+  env_.registry = &failing;
+  RunEnvironmentCheck(kWaitModeDetect, env_);
+  EXPECT_TRUE(bCheckDone.load());
+  EXPECT_EQ(iCode, 0);
+}
+
+}  // namespace
+}  // namespace setup

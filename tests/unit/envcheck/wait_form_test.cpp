@@ -1,0 +1,200 @@
+// The wait window on the headless form library: layout, cut corners, animation, worker start,
+// and closing once the worker is done.
+#include "envcheck/wait_form.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "envcheck/version_compare.h"
+#include "forms/application.h"
+#include "forms/png_image.h"
+#include "package/package.h"
+#include "platform/filesystem.h"
+#include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+namespace {
+
+// Lets a test hold the worker inside its stop-mode pause.
+class Gate {
+ public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+class WaitFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    SetPngResourceFolder(SETUP_PICTURE_DIR);
+    Application().Initialize();
+    Application().ModalHook = nullptr;
+    env_.registry = &registry_;
+    env_.files = &SystemFileSystem();
+    env_.processes = &processes_;
+    env_.postResult = [](int32_t) {};
+    env_.sleep = [](uint32_t) {};
+  }
+  void TearDown() override { ResetSharedState(); }
+
+  static bool WaitUntilDone() {
+    for (int i = 0; i < 5000 && !bCheckDone.load(std::memory_order_acquire); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bCheckDone.load(std::memory_order_acquire);
+  }
+
+  HostRegistry registry_;
+  HostProcesses processes_;
+  EnvCheckEnv env_;
+};
+
+TEST_F(WaitFormTest, CreationSizesTheWindowToItsPictureAndCutsTheCorners) {
+  bCheckDone = true;
+  TWaitForm form(nullptr, 7, env_);
+  EXPECT_EQ(iWaitMode, 7);
+  EXPECT_FALSE(bCheckDone.load()) << "cleared at creation";
+  EXPECT_EQ(form.ClientWidth(), 234);
+  EXPECT_EQ(form.ClientHeight(), 55);
+  EXPECT_TRUE(form.StayOnTop);
+  EXPECT_EQ(form.Timer1.Interval(), 100u);
+  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.WorkerStarted()) << "the worker waits for the first tick";
+  EXPECT_FALSE(form.ImgDH.Visible());
+  EXPECT_EQ(form.ImgPic.Left(), 19);
+  EXPECT_EQ(form.ImgPic.Top(), 16);
+  EXPECT_EQ(form.Label1.Caption(), u"正在检测安装环境,请稍候......");
+  EXPECT_EQ(form.Label1.Font.Color, 12423249u);
+  EXPECT_EQ(form.Label1.Font.Height, -11);
+
+  ASSERT_TRUE(form.WindowRegion().has_value());
+  const TRegion& region = *form.WindowRegion();
+  const struct {
+    int x, y;
+    bool inside;
+  } points[] = {
+      {0, 0, false},   {1, 0, false},   {0, 1, false},   {2, 0, true},    {1, 1, true},   {0, 2, true},
+      {232, 0, false}, {233, 0, false}, {233, 1, false}, {231, 0, true},  {232, 1, true}, {233, 2, true},
+      {0, 54, false},  {1, 54, false},  {0, 53, false},  {2, 54, true},   {1, 53, true},  {0, 52, true},
+      {232, 54, false}, {233, 54, false}, {233, 53, false}, {231, 54, true}, {232, 53, true}, {233, 52, true},
+      {117, 27, true}, {234, 27, false}, {117, 55, false}, {-1, 0, false},
+  };
+  for (const auto& p : points)
+    EXPECT_EQ(region.Contains(p.x, p.y), p.inside) << "(" << p.x << "," << p.y << ")";
+}
+
+TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
+  Gate gate;
+  int pauses = 0;
+  env_.sleep = [&](uint32_t) {
+    ++pauses;
+    gate.Wait();
+  };
+  TWaitForm form(nullptr, kWaitModeStop, env_);
+  const TBitmap& strip = form.ImgDH.Picture.Bitmap();
+  ASSERT_EQ(strip.Width(), 288);
+
+  // Ticks 1..14 while the worker is held: frames 0..11, then 0 and 1 again.
+  for (int tick = 0; tick < 14; ++tick) {
+    form.Timer1.Tick();
+    EXPECT_TRUE(form.WorkerStarted());
+    const int shown = tick % 12;
+    const TBitmap& frame = form.ImgPic.Picture.Bitmap();
+    ASSERT_EQ(frame.Width(), 24);
+    ASSERT_EQ(frame.Height(), 24);
+    bool same = true;
+    for (int y = 0; y < 24 && same; ++y)
+      for (int x = 0; x < 24 && same; ++x) same = frame.Pixel(x, y) == strip.Pixel(24 * shown + x, y);
+    EXPECT_TRUE(same) << "tick " << tick + 1 << " should show frame " << shown;
+    EXPECT_EQ(form.NextFrame(), (shown + 1) % 12);
+  }
+  EXPECT_TRUE(form.Timer1.Enabled());
+
+  gate.Open();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_EQ(pauses, 1) << "one worker, started once";
+  form.Show();
+  form.Timer1.Tick();
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.Visible()) << "closed";
+  EXPECT_FALSE(bCheckDone.load()) << "cleared by the closing tick";
+  EXPECT_EQ(form.NextFrame(), 2) << "no frame drawn on the closing tick";
+}
+
+TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
+  // Detect over a recorded installation with a same-version package.
+  registry_.SetValue(RegRoot::LocalMachine, kSetupKey, kInstallPathValue, kRegSz, std::string("C:\\Nowhere\\\0", 12));
+  PackageHeader h{};
+  std::memcpy(h.Magic, "KQRW", 4);
+  ResStream = std::make_unique<TMemoryStream>();
+  ResStream->Write(&h, sizeof h);
+
+  TWaitForm form(nullptr, kWaitModeDetect, env_);
+  const uint64_t start = Application().NowMs();
+  form.ShowModal();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_TRUE(form.WorkerStarted());
+  EXPECT_FALSE(bCheckDone.load());
+  EXPECT_EQ(sOldPath, u"C:\\Nowhere\\");
+  EXPECT_EQ(iCode, INSTALL_SAME) << "empty package version against an empty installed one";
+  EXPECT_GE(Application().NowMs() - start, 100u) << "at least the first tick";
+}
+
+TEST_F(WaitFormTest, RunWaitWindowPublishesTheWindowWhileItIsShown) {
+  std::vector<TForm*> seen;
+  Application().ModalHook = [&](TForm& modal) {
+    seen.push_back(WaitForm);
+    EXPECT_EQ(static_cast<TForm*>(WaitForm), &modal);
+    Application().HandleOneMessage();
+  };
+  RunWaitWindow(nullptr, kWaitModeDetect);  // system seams: the host registry has no key
+  Application().ModalHook = nullptr;
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(WaitForm, nullptr);
+  EXPECT_EQ(iCode, 0);
+}
+
+// The worker's one message reaches the main window through its queue.
+TEST_F(WaitFormTest, SystemSeamsPostTheResultToTheMainWindow) {
+  struct MainWindow : TForm {
+    std::vector<std::pair<unsigned, uintptr_t>> got;
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) override {
+      if (msg == WM_PACKAGE_RESULT) {
+        got.push_back({msg, wParam});
+        EXPECT_EQ(lParam, 0);
+        handled = true;
+      }
+      return 0;
+    }
+  } main;
+  const EnvCheckEnv env = SystemEnvCheckEnv(&main);
+  std::thread worker([&] { env.postResult(PKG_BAD_HEADER); });
+  worker.join();
+  Application().ProcessMessages();
+  ASSERT_EQ(main.got.size(), 1u);
+  EXPECT_EQ(main.got[0].first, 1124u);
+  EXPECT_EQ(main.got[0].second, 10u);
+}
+
+}  // namespace
+}  // namespace setup
