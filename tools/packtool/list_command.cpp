@@ -1,10 +1,14 @@
 #include "list_command.h"
 
 #include <cinttypes>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "archive_reader.h"
 #include "cli.h"
+#include "file_io.h"
 #include "package/archive_format.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
@@ -64,9 +68,10 @@ int RunListCommand(int argc, char** argv) {
   }
   if (file.empty()) throw ToolError(kExitUsage, "list: the package is missing");
 
+  std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   setup::PackageHeader header;
-  uint64_t fileSize = 0;
-  ReadHeaderOnly(ArgPath(file), header, fileSize);
+  std::memset(&header, 0, sizeof(header));
+  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof(header)));
   std::printf("Magic: %.4s\n", reinterpret_cast<const char*>(header.Magic));
   std::printf("Version: %s\n", setup::ToUtf8(setup::FromCodePage(codePage, setup::PackageVersionBytes(header))).c_str());
   std::printf("FileCount: %" PRIu32 "\n", header.FileCount);
@@ -75,10 +80,18 @@ int RunListCommand(int argc, char** argv) {
   std::printf("Digest: ");
   for (uint8_t b : header.Digest) std::printf("%02x", b);
   std::printf("\n");
+  if (bytes.size() >= setup::kPackageHeaderSize + 5) {
+    const std::vector<uint8_t>& head = bytes;
+    const unsigned props = head[setup::kPackageHeaderSize];
+    const uint32_t dict = static_cast<uint32_t>(head[49]) | (static_cast<uint32_t>(head[50]) << 8) |
+                          (static_cast<uint32_t>(head[51]) << 16) | (static_cast<uint32_t>(head[52]) << 24);
+    std::printf("Stream: lc %u, lp %u, pb %u, dictionary %" PRIu32 "\n", props % 9, props / 9 % 5, props / 45, dict);
+  }
   std::fflush(stdout);
 
   UnpackedPackage package;
-  ReadAndUnpack(ArgPath(file), package);
+  UnpackBytes(bytes, file, package);
+  bytes = std::vector<uint8_t>();
   const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
   for (const ArchiveEntry& e : view.entries)
     std::printf("%s\t%" PRIu32 "\t%s\n", setup::ToUtf8(setup::FromCodePage(codePage, e.name)).c_str(), e.dataSize,

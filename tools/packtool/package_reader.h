@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "forms/memory_stream.h"
 #include "package/package.h"
@@ -17,7 +19,7 @@ struct UnpackedPackage {
 // or kExitBadPackage with the result's name and code ("PKG_BAD_DIGEST (11)").
 void ReadAndUnpack(const std::filesystem::path& path, UnpackedPackage& out);
 
-// The header alone (no verification); false when the file is shorter than a header.
-bool ReadHeaderOnly(const std::filesystem::path& path, setup::PackageHeader& header, uint64_t& fileSize);
+// The same for package bytes already read; `what` names them in the error.
+void UnpackBytes(const std::vector<uint8_t>& bytes, const std::string& what, UnpackedPackage& out);
 
 }  // namespace packtool

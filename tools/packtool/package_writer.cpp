@@ -121,7 +121,7 @@ Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
   props.lc = 3;
   props.lp = 0;
   props.pb = 2;
-  props.writeEndMark = 0;
+  props.writeEndMark = options.endMark ? 1 : 0;
   props.numThreads = 1;
 
   CLzmaEncHandle encoder = LzmaEnc_Create(&g_alloc);

@@ -30,10 +30,11 @@ using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
 struct EncodeOptions {
   uint32_t dictionarySize = kDefaultDictionarySize;  // lowered to the archive's size when smaller
   ProgressFn progress;
+  bool endMark = false;  // packages carry none; other encoders may write one
 };
 
 // LZMA-alone stream: properties byte (lc 3, lp 0, pb 2), dictionary size, 8-byte size (high four
-// bytes zero), compressed data without end mark. Throws ToolError on encoder failure.
+// bytes zero), compressed data (without end mark unless asked). Throws ToolError on encoder failure.
 Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options);
 
 // Header + packed data. `version` is ANSI bytes, at most 15 (kExitBadProduct beyond that).

@@ -1,0 +1,269 @@
+// packtool through its real executable: round trip, reproducibility, refusals and exit codes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "package_writer.h"
+#include "tool_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Outcome RunPacktool(const std::string& args, const std::string& env = "") {
+  const fs::path errFile = fs::temp_directory_path() / ("packtool_test_err_" + std::to_string(::getpid()));
+  const std::string command = env + " '" PACKTOOL_PATH "' " + args + " 2>'" + errFile.string() + "'";
+  Outcome o;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return o;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) o.out.append(buf, n);
+  const int status = ::pclose(p);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.err = ReadFile(errFile);
+  fs::remove(errFile);
+  return o;
+}
+
+void WriteFile(const fs::path& path, const std::string& content, time_t mtime = 1600000000) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+  const struct timespec times[2] = {{mtime, 0}, {mtime, 250000000}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class Packtool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("packtool_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    product_ = dir_ / "product";
+    WriteFile(product_ / "InstallDir" / "readme.txt", "read me\r\n");
+    WriteFile(product_ / "InstallDir" / "Data" / "Skin" / "skin.ini", std::string(3000, 's'));
+    WriteFile(product_ / "InstallDir" / "Data" / "empty.dat", "");
+    WriteFile(product_ / "InstallDir" / "B.txt", "upper case sorts first");
+    WriteFile(product_ / "Common Files" / "Corbelwick" / "\xE5\x85\xB1\xE4\xBA\xAB.txt", "shared");  // 共享.txt
+    WriteFile(product_ / "Windows" / "x.dll", std::string(100, '\x90'));
+    commands_ = dir_ / "commands.txt";
+    WriteFile(commands_, "CreateShortCut(\"$InstallDir\\QnMgr.exe\")\r\nlast line without end");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string BuildArgs(const fs::path& out) const {
+    return "build " + Q(product_) + " --commands " + Q(commands_) + " --version 2.5.1 -o " + Q(out);
+  }
+
+  fs::path dir_, product_, commands_;
+};
+
+TEST_F(Packtool, RoundTripThroughListVerifyAndExtract) {
+  const fs::path pkg = dir_ / "a.pkg";
+  ASSERT_EQ(RunPacktool(BuildArgs(pkg)).code, 0);
+
+  const Outcome list = RunPacktool("list " + Q(pkg));
+  ASSERT_EQ(list.code, 0) << list.err;
+  // Macros in their fixed order, names byte-wise sorted within each, times from the files.
+  const std::string expected =
+      "$InstallDir\\B.txt\t22\t2020-09-13 12:26:40.2500000 UTC\n"
+      "$InstallDir\\Data\\Skin\\skin.ini\t3000\t2020-09-13 12:26:40.2500000 UTC\n"
+      "$InstallDir\\Data\\empty.dat\t0\t2020-09-13 12:26:40.2500000 UTC\n"
+      "$InstallDir\\readme.txt\t9\t2020-09-13 12:26:40.2500000 UTC\n"
+      "$Common Files\\Corbelwick\\\xE5\x85\xB1\xE4\xBA\xAB.txt\t6\t2020-09-13 12:26:40.2500000 UTC\n"
+      "$Windows\\x.dll\t100\t2020-09-13 12:26:40.2500000 UTC\n"
+      "Commands: " + std::to_string(ReadFile(commands_).size()) + " bytes\n";
+  EXPECT_NE(list.out.find("Version: 2.5.1\nFileCount: 6\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("Stream: lc 3, lp 0, pb 2"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(expected), std::string::npos) << list.out;
+
+  const Outcome verify = RunPacktool("verify " + Q(pkg));
+  EXPECT_EQ(verify.code, 0) << verify.err;
+
+  const fs::path out = dir_ / "out";
+  const Outcome extract = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
+  ASSERT_EQ(extract.code, 0) << extract.err;
+  for (const auto& entry : fs::recursive_directory_iterator(product_)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path copy = out / entry.path().lexically_relative(product_);
+    EXPECT_EQ(ReadFile(copy), ReadFile(entry.path())) << copy;
+    struct stat a, b;
+    ASSERT_EQ(stat(entry.path().c_str(), &a), 0);
+    ASSERT_EQ(stat(copy.c_str(), &b), 0) << copy;
+    EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec) << copy;
+    EXPECT_EQ(a.st_mtim.tv_nsec, b.st_mtim.tv_nsec) << copy;
+  }
+  EXPECT_EQ(ReadFile(out / "commands.txt"), ReadFile(commands_));
+}
+
+TEST_F(Packtool, SameInputGivesByteIdenticalPackages) {
+  const fs::path a = dir_ / "a.pkg", b = dir_ / "b.pkg", c = dir_ / "c.pkg", d = dir_ / "d.pkg";
+  ASSERT_EQ(RunPacktool(BuildArgs(a) + " --mtime 1700000000").code, 0);
+  // Touched files: a fixed time makes their own times irrelevant.
+  WriteFile(product_ / "InstallDir" / "readme.txt", "read me\r\n", 1234567890);
+  ASSERT_EQ(RunPacktool(BuildArgs(b) + " --mtime 1700000000").code, 0);
+  ASSERT_EQ(RunPacktool(BuildArgs(c), "SOURCE_DATE_EPOCH=1700000000").code, 0);
+  EXPECT_EQ(ReadFile(a), ReadFile(b));
+  EXPECT_EQ(ReadFile(a), ReadFile(c));
+  // And the files' own times stay reproducible too.
+  ASSERT_EQ(RunPacktool(BuildArgs(c)).code, 0);
+  ASSERT_EQ(RunPacktool(BuildArgs(d)).code, 0);
+  EXPECT_EQ(ReadFile(c), ReadFile(d));
+  EXPECT_NE(ReadFile(a), ReadFile(c));
+}
+
+TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
+  // A name of exactly 259 bytes packs; 260 does not. Path components stay under 255 bytes.
+  const std::string longDir(200, 'd');
+  const std::string prefixLength = "$InstallDir\\" + longDir + "\\";  // 213 bytes
+  const fs::path okProduct = dir_ / "ok259";
+  WriteFile(okProduct / "InstallDir" / longDir / std::string(259 - prefixLength.size(), 'f'), "x");
+  const fs::path longProduct = dir_ / "long260";
+  WriteFile(longProduct / "InstallDir" / longDir / std::string(260 - prefixLength.size(), 'f'), "x");
+  const fs::path strayProduct = dir_ / "stray";
+  WriteFile(strayProduct / "InstallDir" / "a.txt", "a");
+  WriteFile(strayProduct / "notes.txt", "not in a macro folder");
+  const fs::path bigProduct = dir_ / "big";
+  WriteFile(bigProduct / "InstallDir" / "big.bin", "");
+  fs::resize_file(bigProduct / "InstallDir" / "big.bin", (1ull << 32));  // sparse: nothing is written
+  const fs::path emptyProduct = dir_ / "empty";
+  fs::create_directories(emptyProduct / "InstallDir");
+  const fs::path out = dir_ / "x.pkg";
+  const fs::path damaged = dir_ / "damaged.pkg";
+  ASSERT_EQ(RunPacktool(BuildArgs(damaged)).code, 0);
+  std::string bytes = ReadFile(damaged);
+  bytes[bytes.size() / 2] ^= 0x20;
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+
+  struct Case {
+    std::string args;
+    int code;
+    std::string message;
+  } const cases[] = {
+      {"", packtool::kExitUsage, "usage:"},
+      {"frobnicate", packtool::kExitUsage, "unknown command frobnicate"},
+      {"build " + Q(product_) + " -o " + Q(out), packtool::kExitUsage, "--version is missing"},
+      {BuildArgs(out) + " --dict 1K", packtool::kExitUsage, "--dict"},
+      {BuildArgs(out) + " --mtime soon", packtool::kExitUsage, "--mtime: not a number"},
+      {BuildArgs(out) + " --version 1234567890123456", packtool::kExitBadProduct, "version over 15 bytes"},
+      {"build " + Q(dir_ / "missing") + " --version 1 -o " + Q(out), packtool::kExitUnreadable, "not a readable folder"},
+      {"build " + Q(product_) + " --commands " + Q(dir_ / "missing.txt") + " --version 1 -o " + Q(out),
+       packtool::kExitUnreadable, "cannot open"},
+      {"build " + Q(okProduct) + " --version 1 -o " + Q(out), packtool::kExitOk, ""},
+      {"build " + Q(longProduct) + " --version 1 -o " + Q(out), packtool::kExitNameTooLong, "name over 259 bytes (260)"},
+      {"build " + Q(bigProduct) + " --version 1 -o " + Q(out), packtool::kExitTooLarge, "file over 4 GiB"},
+      {"build " + Q(strayProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "notes.txt"},
+      {"build " + Q(emptyProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "no files"},
+      {"build " + Q(product_) + " --version 1 -o " + Q(dir_ / "no" / "such" / "dir.pkg"), packtool::kExitUnwritable,
+       "cannot create"},
+      {"verify " + Q(damaged), packtool::kExitBadPackage, "PKG_BAD_DIGEST (11)"},
+      {"verify " + Q(commands_), packtool::kExitBadPackage, "PKG_BAD_HEADER (10)"},
+      {"verify " + Q(dir_ / "missing.pkg"), packtool::kExitUnreadable, "cannot open"},
+      {"list " + Q(damaged), packtool::kExitBadPackage, "PKG_BAD_DIGEST (11)"},
+      {"extract " + Q(damaged), packtool::kExitUsage, "-o <dir> is missing"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunPacktool(c.args);
+    EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << "\n" << o.err;
+    if (c.code != 0 && !c.args.empty()) {
+      // One line on stderr: "packtool: <message>".
+      EXPECT_EQ(o.err.rfind("packtool: ", 0), 0u) << o.err;
+      EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    }
+  }
+  const Outcome help = RunPacktool("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("exit codes:"), std::string::npos);
+}
+
+TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
+  struct Case {
+    std::string name;
+    std::string why;
+  } const cases[] = {
+      {"..\\evil.txt", "unknown folder macro"},
+      {"$InstallDir\\..\\..\\evil.txt", "\"..\""},
+      {"$InstallDir\\a\\.\\b.txt", "\"..\""},
+      {"C:\\Windows\\evil.dll", "unknown folder macro"},
+      {"\\evil.txt", "unknown folder macro"},
+      {"evil.txt", "no folder macro"},
+      {"$installdir\\a.txt", "unknown folder macro"},
+      {"$InstallDir\\a/../../../evil.txt", "slash"},
+      {"$InstallDir\\C:evil.txt", "colon"},
+      {"$InstallDir\\", "no file name"},
+      {"$InstallDir\\sub\\", "no file name"},
+      {"$InstallDir\\.. ", "dot or blank"},
+      {"$InstallDir\\...", "dot or blank"},
+      {"$InstallDir\\con.txt", "device name"},
+      {"$InstallDir\\LPT1", "device name"},
+  };
+  for (const Case& c : cases) {
+    std::vector<packtool::ArchiveFile> files(2);
+    files[0].name = "$InstallDir\\fine.txt";
+    files[0].data = {'o', 'k'};
+    files[1].name = c.name;
+    files[1].data = {'x'};
+    const packtool::Bytes archive = packtool::BuildArchive(files, {});
+    packtool::EncodeOptions options;
+    options.dictionarySize = 1 << 16;
+    const packtool::Bytes package = packtool::AssemblePackage(packtool::EncodeLzmaAlone(archive, options), "1", 2);
+    const fs::path pkg = dir_ / "evil.pkg";
+    packtool::WriteWholeFile(pkg, package.data(), package.size());
+    const fs::path out = dir_ / "out" / "inner";
+    const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
+    EXPECT_EQ(o.code, packtool::kExitUnsafeName) << c.name << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.why), std::string::npos) << c.name << "\n" << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out")) << c.name << ": nothing is written before every name is checked";
+    EXPECT_FALSE(fs::exists(dir_ / "evil.txt")) << c.name;
+  }
+  // Doubled backslashes collapse, as on Windows, and stay inside.
+  std::vector<packtool::ArchiveFile> files(1);
+  files[0].name = "$InstallDir\\\\sub\\\\f.txt";
+  files[0].data = {'y'};
+  packtool::EncodeOptions options;
+  options.dictionarySize = 1 << 16;
+  const packtool::Bytes package =
+      packtool::AssemblePackage(packtool::EncodeLzmaAlone(packtool::BuildArchive(files, {}), options), "1", 1);
+  packtool::WriteWholeFile(dir_ / "ok.pkg", package.data(), package.size());
+  ASSERT_EQ(RunPacktool("extract " + Q(dir_ / "ok.pkg") + " -o " + Q(dir_ / "ok")).code, 0);
+  EXPECT_EQ(ReadFile(dir_ / "ok" / "InstallDir" / "sub" / "f.txt"), "y");
+}
+
+TEST_F(Packtool, ExtractDoesNotFollowALinkOutOfTheFolder) {
+  const fs::path pkg = dir_ / "a.pkg";
+  ASSERT_EQ(RunPacktool(BuildArgs(pkg)).code, 0);
+  const fs::path out = dir_ / "out", elsewhere = dir_ / "elsewhere";
+  fs::create_directories(out);
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, out / "InstallDir");
+  const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
+  EXPECT_EQ(o.code, packtool::kExitUnwritable) << o.err;
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+}  // namespace
