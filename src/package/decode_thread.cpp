@@ -1,0 +1,147 @@
+#include "package/decode_thread.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+
+#include <cerrno>
+#endif
+
+#include <string_view>
+
+#include "package/archive.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "startup/shared_state.h"
+
+namespace setup {
+
+TDecodeThread::TDecodeThread(IDecodeView& view, const DecodeOptions& options)
+    : view_(view),
+      fs_(options.fileSystem ? *options.fileSystem : SystemFileSystem()),
+      shell_(options.shellFolders ? *options.shellFolders : SystemShellFolders()),
+      pauseMs_(options.pauseMs) {
+  FreeOnTerminate = true;
+  Start();
+}
+
+void TDecodeThread::Execute() {
+  int32_t result;
+  try {
+    result = Extract();
+  } catch (...) {
+    // Outside the guarded write only a lack of memory (or a failing view) can get here; the user
+    // gets the decompression-error message instead of a progress page that waits for ever.
+    result = PKG_DECODE_FAILED;
+  }
+  view_.PostResult(result);
+}
+
+int32_t TDecodeThread::Extract() {
+  if (!ResStream) return PKG_BAD_HEADER;  // no package was loaded
+
+  PackedBuffer packed;
+  int32_t result = VerifyPackage(*ResStream, packed);
+  if (result != PKG_OK) return result;
+  PackageHeader header;
+  ReadPackageHeader(*ResStream, header);
+
+  progress_ = 3;
+  ShowProgress();
+  status_ = kUnpackingStatus;
+  ShowStatus();
+
+  result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *ResStream);
+  if (result != PKG_OK) return result;
+  // The digest matched, yet the table is checked whole before any file is written: a record that
+  // points outside the archive makes it a damaged package (same message as a size mismatch).
+  if (!CheckArchive(ResStream->Memory(), ResStream->Size(), header.FileCount).ok()) return PKG_BAD_SIZE;
+
+  progress_ = 8;
+  ShowProgress();
+
+  if (!FileList) FileList = std::make_unique<TStringList>();
+  if (!CmdList) CmdList = std::make_unique<TStringList>();
+  FileList->Clear();
+  FileList->Add(u"[Files]");
+
+  ExtractFiles(header.FileCount);
+
+  ResStream->Clear();
+  Pause();
+  return PKG_DONE;
+}
+
+void TDecodeThread::ExtractFiles(uint32_t fileCount) {
+  const uint8_t* archive = ResStream->Memory();
+  const uint64_t archiveSize = ResStream->Size();
+  const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;
+
+  uint32_t i = 0;
+  while (!StopThread) {
+    const FileRecord record = ReadFileRecord(archive, i);
+    targetPath_ = GetTargetPath(RecordName(record), shell_);
+    status_ = std::u16string(kFileStatusPrefix) + targetPath_;
+    ShowStatus();
+
+    // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).
+    const uint64_t dataStart = dataArea + record.DataOffset;
+    MakeRoomFor(targetPath_);
+    try {
+      fs_.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
+      fs_.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
+    } catch (...) {
+      // The file is skipped; its path is still listed below.
+    }
+    FileList->Add(targetPath_);
+
+    ++i;
+    progress_ = static_cast<int32_t>(8 + static_cast<double>(i) * 92 / fileCount);
+    ShowProgress();
+
+    if (i == fileCount) {
+      // The command list is what follows the last file's bytes.
+      const uint64_t commandsStart = dataStart + record.DataSize;
+      CmdList->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(archive) + commandsStart,
+                                              static_cast<size_t>(archiveSize - commandsStart)));
+      break;
+    }
+    Pause();
+  }
+}
+
+void TDecodeThread::MakeRoomFor(const std::u16string& path) {
+  if (!fs_.FileExists(path)) {
+    MakeDirEx(ExtractFileDir(path), fs_);
+    return;
+  }
+  if (fs_.DeleteFile(path)) return;
+  // In use or protected: move it aside and have Windows delete it at the next restart. The
+  // request is made even when the move failed; the write below then fails and skips the file.
+  const std::u16string aside = path + u".tmp";
+  fs_.MoveFile(path, aside);
+  fs_.ScheduleDeleteAtReboot(ToAnsi(aside));
+  bRestart = true;
+}
+
+void TDecodeThread::ShowStatus() {
+  Synchronize([this] { view_.ShowStatus(status_); });
+}
+
+void TDecodeThread::ShowProgress() {
+  Synchronize([this] { view_.ShowProgress(progress_); });
+}
+
+void TDecodeThread::Pause() const {
+  if (pauseMs_ == 0) return;
+#ifdef _WIN32
+  ::Sleep(pauseMs_);
+#else
+  struct timespec delay = {static_cast<time_t>(pauseMs_ / 1000), static_cast<long>(pauseMs_ % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+#endif
+}
+
+}  // namespace setup

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "package/decode_thread.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "startup/shared_state.h"
+#include "test_package.h"
+
+namespace setup {
+namespace {
+
+using testpkg::BuildArchive;
+using testpkg::BuildPackage;
+using testpkg::PatchRecord;
+using testpkg::TestFile;
+namespace fs = std::filesystem;
+
+// Records what the main window would show; the result arrives as one atomic store, the last
+// thing the worker does with the view.
+class RecordingView : public IDecodeView {
+ public:
+  std::vector<std::u16string> statuses;
+  std::vector<int32_t> progress;
+  std::atomic<int32_t> result{-1};
+  std::function<void(int32_t)> onProgress;
+
+  void Reset() {
+    statuses.clear();
+    progress.clear();
+    result = -1;
+    onProgress = nullptr;
+  }
+
+  void ShowStatus(const std::u16string& status) override { statuses.push_back(status); }
+  void ShowProgress(int32_t p) override {
+    progress.push_back(p);
+    if (onProgress) onProgress(p);
+  }
+  void PostResult(int32_t code) override { result = code; }
+};
+
+// The host file system with files that behave as if in use: `undeletable` paths refuse deletion
+// (a running program: it can still be moved), `held` paths refuse deletion, moving and writing.
+class InUseFileSystem : public IFileSystem {
+ public:
+  std::set<std::u16string> undeletable, held;
+  std::vector<std::string> scheduled;
+
+  bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
+  bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
+  bool CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
+  bool DeleteFile(const std::u16string& p) override {
+    return !undeletable.count(p) && !held.count(p) && real().DeleteFile(p);
+  }
+  bool MoveFile(const std::u16string& from, const std::u16string& to) override {
+    return !held.count(from) && real().MoveFile(from, to);
+  }
+  bool ScheduleDeleteAtReboot(const std::string& ansiPath) override {
+    scheduled.push_back(ansiPath);
+    return true;
+  }
+  void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
+    if (held.count(p)) throw std::runtime_error("sharing violation");
+    real().SaveToFile(p, data, size);
+  }
+  bool SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
+  std::optional<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+
+ private:
+  static IFileSystem& real() { return SystemFileSystem(); }
+};
+
+std::u16string WinPath(const fs::path& p) {
+  std::u16string s = FromUtf8(p.string());
+  for (auto& c : s)
+    if (c == u'/') c = u'\\';
+  return s;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DecodeThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetHostAnsiCodePage(936);
+    InitSynchronize();
+    ResetSharedState();
+    view_.Reset();
+    char tmpl[] = "/tmp/worker-test.XXXXXX";
+    root_ = mkdtemp(tmpl);
+    InstallPath = WinPath(root_ / "Soft") + u"\\";
+    HostShellFolders()[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
+    HostShellFolders()[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
+    FileList = std::make_unique<TStringList>();
+    CmdList = std::make_unique<TStringList>();
+  }
+  void TearDown() override {
+    HostShellFolders().clear();
+    ResetSharedState();
+    fs::remove_all(root_);
+  }
+
+  // Loads `package` into ResStream, runs one worker and pumps synchronised calls until it posts.
+  int32_t Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
+    ResStream = std::make_unique<TMemoryStream>();
+    ResStream->Write(package.data(), package.size());
+    DecodeOptions options;
+    options.fileSystem = fileSystem;
+    options.pauseMs = 0;
+    new TDecodeThread(view_, options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
+    return view_.result;
+  }
+
+  std::vector<std::u16string> Lines(const TStringList& list) { return list.Lines(); }
+  // Every regular file under the temp root, relative to it.
+  std::set<std::string> FilesOnDisk() {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+      if (e.is_regular_file()) out.insert(fs::relative(e.path(), root_).string());
+    return out;
+  }
+
+  fs::path root_;
+  RecordingView view_;
+};
+
+constexpr uint64_t kJan2020 = kFileTimeUnixEpoch + 1577836800ULL * kFileTimeTicksPerSecond;
+
+TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
+  const std::vector<TestFile> files = {
+      {"$InstallDir\\a.txt", "alpha", kJan2020},
+      {"$InstallDir\\deep\\er\\still\\b.bin", std::string("\0\1\2", 3), kJan2020 + 12345670},
+      {"$Common Files\\Corbelwick\\c.dll", "", kJan2020 + 2 * kFileTimeTicksPerSecond},
+      {"$Windows\\w.dll", std::string(100000, 'w'), kJan2020 + 3 * kFileTimeTicksPerSecond},
+  };
+  const std::string archive = BuildArchive(files, "RegKey\r\nShortCut\r\n");
+  ASSERT_EQ(Run(BuildPackage(archive, 4)), PKG_DONE);
+
+  const std::vector<std::u16string> paths = {
+      InstallPath + u"a.txt", InstallPath + u"deep\\er\\still\\b.bin",
+      WinPath(root_ / "Common Files") + u"\\Corbelwick\\c.dll", WinPath(root_ / "Windows") + u"\\w.dll"};
+  EXPECT_EQ(view_.progress, (std::vector<int32_t>{3, 8, 31, 54, 77, 100}));
+  std::vector<std::u16string> statuses = {u"正在解压数据请稍候..."};
+  for (const auto& p : paths) statuses.push_back(u"处理文件: " + p);
+  EXPECT_EQ(view_.statuses, statuses);
+  std::vector<std::u16string> listed = {u"[Files]"};
+  listed.insert(listed.end(), paths.begin(), paths.end());
+  EXPECT_EQ(Lines(*FileList), listed);
+  EXPECT_EQ(Lines(*CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
+  EXPECT_EQ(ResStream->Size(), 0u);
+  EXPECT_FALSE(bRestart);
+
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string host = ToUtf8(paths[i]);
+    for (auto& c : host)
+      if (c == '\\') c = '/';
+    EXPECT_EQ(ReadAll(host), files[i].data) << host;
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0) << host;
+    const uint64_t ticks = (files[i].lastWriteTime - kFileTimeUnixEpoch);
+    EXPECT_EQ(st.st_mtim.tv_sec, static_cast<time_t>(ticks / kFileTimeTicksPerSecond)) << host;
+    EXPECT_EQ(st.st_mtim.tv_nsec, static_cast<long>(ticks % kFileTimeTicksPerSecond) * 100) << host;
+  }
+}
+
+TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
+  InUseFileSystem inUse;
+  inUse.held.insert(InstallPath + u"held.dll");
+  fs::create_directories(root_ / "Soft");
+  std::ofstream(root_ / "Soft" / "held.dll") << "old";
+  const std::vector<TestFile> files = {
+      {"$InstallDir\\1.txt", "1"},
+      {"$Temp\\unknown.txt", "2"},  // unrecognised macro: empty target
+      {"$InstallDir\\held.dll", "new"},
+      {"$InstallDir\\4.txt", "4"},
+  };
+  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), &inUse), PKG_DONE);
+  EXPECT_EQ(Lines(*FileList), (std::vector<std::u16string>{u"[Files]", InstallPath + u"1.txt", u"",
+                                                           InstallPath + u"held.dll", InstallPath + u"4.txt"}));
+  EXPECT_EQ(ReadAll(root_ / "Soft" / "held.dll"), "old");
+  EXPECT_EQ(ReadAll(root_ / "Soft" / "4.txt"), "4");
+  EXPECT_EQ(view_.progress.back(), 100);
+}
+
+TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
+  struct Case {
+    const char* what;
+    bool canMove;
+    std::string expectedTarget;
+    std::string expectedAside;
+  };
+  const std::vector<Case> cases = {
+      {"running program: moved aside, new file under the old name", true, "new", "old"},
+      {"held open: neither moved nor written, still scheduled", false, "old", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    InUseFileSystem inUse;
+    const std::u16string target = InstallPath + u"run.exe";
+    (c.canMove ? inUse.undeletable : inUse.held).insert(target);
+    fs::create_directories(root_ / "Soft");
+    std::ofstream(root_ / "Soft" / "run.exe") << "old";
+    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), &inUse), PKG_DONE);
+    EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe"), c.expectedTarget);
+    EXPECT_EQ(fs::exists(root_ / "Soft" / "run.exe.tmp"), !c.expectedAside.empty());
+    if (!c.expectedAside.empty()) {
+      EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe.tmp"), c.expectedAside);
+    }
+    EXPECT_EQ(inUse.scheduled, std::vector<std::string>{ToAnsi(target + u".tmp")});
+    EXPECT_TRUE(bRestart);
+    EXPECT_EQ(Lines(*FileList), (std::vector<std::u16string>{u"[Files]", target}));
+  }
+}
+
+TEST_F(DecodeThreadTest, LoadsTheCommandListInEachEncoding) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"empty list", "", {}},
+      {"ANSI 936, CR LF", "CreateShortCut \xB0\xB2\xD7\xB0\r\nRun x\r\n", {u"CreateShortCut 安装", u"Run x"}},
+      {"UTF-8 mark, CR alone and LF alone", "\xEF\xBB\xBF\xE5\xAE\x89\ra\nb", {u"安", u"a", u"b"}},
+      {"UTF-16LE mark", std::string("\xFF\xFE" "a\0\r\0\n\0", 8), {u"a"}},
+      {"UTF-16BE mark", std::string("\xFE\xFF\0b\0\r\0\n", 8), {u"b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    CmdList->Add(u"left over");
+    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\a", "a"}}, c.bytes), 1)), PKG_DONE);
+    EXPECT_EQ(Lines(*CmdList), c.lines);
+  }
+}
+
+TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
+  struct Case {
+    const char* what;
+    int32_t stopAtProgress;  // StopThread is set when this percentage is shown
+    std::set<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {"set before the first file", 8, {}},
+      {"set after the first file", 31, {"Soft/1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    CmdList->Add(u"kept");
+    view_.onProgress = [&](int32_t p) {
+      if (p == c.stopAtProgress) StopThread = true;
+    };
+    const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
+                                             {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, "cmd\r\n"), 4)), PKG_DONE);
+    EXPECT_EQ(FilesOnDisk(), c.written);
+    EXPECT_EQ(FileList->Count(), 1 + static_cast<int>(c.written.size()));
+    EXPECT_EQ(Lines(*CmdList), std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(ResStream->Size(), 0u);
+  }
+}
+
+TEST_F(DecodeThreadTest, HostileArchiveWritesNothingAndReportsADamagedPackage) {
+  const std::vector<TestFile> two = {{"$InstallDir\\a", "AAAA"}, {"$InstallDir\\b", "BB"}};
+  const std::string good = BuildArchive(two, "cmd\r\n");
+  const uint32_t huge = 0xFFFFFFFFu, four = 4;
+  struct Case {
+    const char* what;
+    std::string archive;
+    uint32_t fileCount;
+  };
+  std::vector<Case> cases = {
+      {"FileCount 0", good, 0},
+      {"FileCount x 276 beyond the archive", good, 40},
+      {"FileCount x 276 beyond 32 bits", good, 0x00EE0000},
+  };
+  auto patched = [&](uint32_t index, size_t field, const void* bytes, size_t size) {
+    std::string a = good;
+    PatchRecord(a, index, field, bytes, size);
+    return a;
+  };
+  cases.push_back({"offset outside the archive", patched(1, 260, &huge, 4), 2});
+  cases.push_back({"size outside the archive", patched(1, 264, &huge, 4), 2});
+  {
+    std::string a = patched(1, 260, &four, 4);
+    PatchRecord(a, 1, 264, &huge, 4);
+    cases.push_back({"offset + size overflows 32 bits", a, 2});
+  }
+  cases.push_back({"name without NUL", patched(1, 0, std::string(260, 'n').data(), 260), 2});
+  cases.push_back({"name without backslash", patched(0, 0, "a.txt", 6), 2});
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    FileList->Add(u"untouched");
+    ASSERT_EQ(Run(BuildPackage(c.archive, c.fileCount)), PKG_BAD_SIZE);
+    EXPECT_EQ(FilesOnDisk(), std::set<std::string>{});
+    EXPECT_EQ(Lines(*FileList), std::vector<std::u16string>{u"untouched"});
+    EXPECT_EQ(view_.progress, std::vector<int32_t>{3});
+  }
+}
+
+TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
+  std::string flipped = BuildPackage(BuildArchive({{"$InstallDir\\a", "a"}}, ""), 1);
+  flipped.back() ^= 1;
+  struct Case {
+    const char* what;
+    std::string package;
+    int32_t code;
+  };
+  const std::vector<Case> cases = {
+      {"digest mismatch", flipped, PKG_BAD_DIGEST},
+      {"not a package", "short", PKG_BAD_HEADER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Run(c.package), c.code);
+    EXPECT_TRUE(view_.progress.empty());
+    EXPECT_EQ(FilesOnDisk(), std::set<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace setup
