@@ -14,8 +14,8 @@ namespace setup {
 TBitmap LoadPngMemory(const uint8_t* data, size_t size);
 TBitmap LoadPngFile(const std::string& path);
 // Windows: the RT_RCDATA resource `name` of the running module; empty when missing.
-// Host: the file <name in lower case>.png in the folder set by SetPngResourceFolder (tests),
-// else empty.
+// Host: the file <name>.png (or <name in lower case>.png) in the folder set by
+// SetPngResourceFolder (tests), else empty.
 TBitmap LoadPngResource(const std::u16string& name);
 void SetPngResourceFolder(const std::string& folder);
 
