@@ -5,7 +5,7 @@
 
 namespace setup {
 
-const char16_t* const kSetupTitle = u"Ostravin安装程序";
+const char16_t* const kMessageTitle = u"Ostravin安装程序";
 const char16_t* const kVendorFolder = u"Corbelwick";
 const char16_t* const kNoPackageMessage = u"没有包含安装文件资源包，无法安装！";
 const char16_t* const kBrowsePrompt = u"请选择文件夹: \n程序将被安装到指定文件夹内.";

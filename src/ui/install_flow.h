@@ -11,7 +11,7 @@
 namespace setup {
 
 // Title of every message box of the setup, and the main window's caption.
-extern const char16_t* const kSetupTitle;
+extern const char16_t* const kMessageTitle;
 
 // Bytes kept free on the target drive beyond the package's unpacked size (5 MiB).
 constexpr uint64_t kSpareBytes = 5242880;

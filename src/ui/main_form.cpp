@@ -1,0 +1,511 @@
+#include "ui/main_form.h"
+
+#include "asset_names.h"
+#include "forms/application.h"
+#include "forms/png_image.h"
+#include "forms/region.h"
+#include "package/archive.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "startup/shared_state.h"
+#include "ui/install_flow.h"
+#include "ui/msg_box.h"
+
+namespace setup {
+
+int32_t iImgIndex = 0;
+
+namespace {
+
+constexpr int kClientWidth = 550;
+constexpr int kClientHeight = 400;
+constexpr uint32_t kSlideIntervalMs = 3000;
+constexpr uint32_t kAutoStartDelayMs = 50;
+// Finish: pause after each started program, in steps that keep the window responsive.
+constexpr int kFinishPauseSteps = 20;
+constexpr uint32_t kFinishPauseStepMs = 50;
+constexpr TColor kSizeTextColor = Rgb(48, 100, 165);
+
+TPicture PictureOf(const std::string& resourceName) {
+  TPicture picture;
+  TBitmap bitmap = LoadPngResource(FromUtf8(resourceName));
+  if (!bitmap.Empty()) picture.SetBitmap(std::move(bitmap));
+  return picture;
+}
+
+// Pictures of a button: <base>_NORMAL, _HOT, _DOWN and, when asked for, _GRAY.
+void LoadButton(TImageButton& button, const std::string& base, bool gray) {
+  button.SetNormalPicture(PictureOf(base + "_NORMAL"));
+  button.SetHotPicture(PictureOf(base + "_HOT"));
+  button.SetDownPicture(PictureOf(base + "_DOWN"));
+  if (gray) button.SetGrayPicture(PictureOf(base + "_GRAY"));
+}
+
+// A background or slide: the picture, at a fixed place and size whether or not it loaded.
+void LoadImage(TImage& image, const char* resourceName) {
+  image.AutoSize = false;
+  image.Picture = PictureOf(resourceName);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormServices services) : services_(std::move(services)) {
+  MainForm = this;
+  BuildLayout();
+  // The window exists from the start: the environment check may post its result to it while the
+  // wait window is open.
+  HandleNeeded();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  // FormDestroy. A notification icon left by background mode goes with the window.
+  if (bTrayIcon && services_.shell) services_.shell->RemoveTrayIcon(*this);
+  bTrayIcon = false;
+  ResStream.reset();
+  FileList.reset();
+  RegPathList.reset();
+  UninstallCmdList.reset();
+  CmdList.reset();
+  ExecList.Clear();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::BuildLayout() {
+  Caption = u"安装程序";
+  Color = clGradientInactiveCaption;
+  MinimizeBox = true;
+  Position = TFormPosition::poScreenCenter;
+  TFont base;
+  base.Name = u"Tahoma";
+  base.Height = -12;
+  base.Charset = kGb2312Charset;
+  Font = base;
+  SetClientSize(kClientWidth, kClientHeight);
+
+  TControl* all[] = {&PanelA, &ImgBK, &L_OpenUrl, &btnMin, &btnInstall, &btnClose, &L_Need, &L_Free,
+                     &btnBrowse, &CheckBox1, &Edit1, &PanelB, &ImgBK2, &btnToIcon, &L_Progress, &Img01,
+                     &Img02, &L_Info, &btnMin2, &btnClose2, &Img03, &ProgressBar1, &PanelC, &ImgBK3,
+                     &btnComplated, &btnMin3, &btnClose3, &CheckBox2};
+  for (TControl* c : all) c->Font = base;
+
+  // Options page.
+  PanelA.SetBounds(0, 0, kClientWidth, kClientHeight);
+  PanelA.TabOrder = 0;
+  ImgBK.SetBounds(0, 0, kClientWidth, kClientHeight);
+  L_OpenUrl.SetBounds(264, 368, 48, 14);
+  L_OpenUrl.Font.Color = clBlue;
+  L_OpenUrl.Font.Underline = true;
+  L_OpenUrl.Font.Height = -12;
+  L_OpenUrl.Cursor = TCursor::crHandPoint;
+  L_OpenUrl.SetCaption(u"查看协议");
+  btnMin.SetBounds(493, 0, 23, 18);
+  btnInstall.SetBounds(133, 276, 149, 37);
+  btnClose.SetBounds(516, 0, 34, 18);
+  for (TLabel* size : {&L_Need, &L_Free}) {
+    size->Font.Height = -11;
+    size->Font.Color = kSizeTextColor;
+    size->AdjustSize();
+  }
+  L_Need.SetBounds(133, 215, 32, 13);
+  L_Free.SetBounds(272, 215, 35, 13);
+  btnBrowse.SetBounds(392, 183, 85, 23);
+  CheckBox1.SetBounds(50, 367, 207, 17);
+  CheckBox1.SetCaption(u"我同意本软件安装授权协议条款.");
+  CheckBox1.SetChecked(true);
+  CheckBox1.Cursor = TCursor::crHandPoint;
+  CheckBox1.Color = clBtnFace;
+  CheckBox1.TabOrder = 1;
+  Edit1.SetBounds(133, 184, 252, 21);
+  Edit1.Font.Height = -11;
+  Edit1.TabOrder = 0;
+
+  // Progress page.
+  PanelB.SetBounds(0, 0, kClientWidth, kClientHeight);
+  PanelB.TabOrder = 1;
+  PanelB.SetVisible(false);
+  ImgBK2.SetBounds(0, 0, kClientWidth, kClientHeight);
+  btnToIcon.SetBounds(391, 352, 96, 28);
+  btnToIcon.Font.Color = clNavy;
+  btnToIcon.Font.Height = -12;
+  btnToIcon.SetCaption(u"后台安装");
+  L_Progress.SetBounds(468, 125, 19, 14);
+  L_Progress.SetCaption(u"0%");
+  for (TImage* slide : {&Img01, &Img02, &Img03}) slide->SetBounds(47, 158, 455, 170);
+  Img02.SetVisible(false);
+  Img03.SetVisible(false);
+  L_Info.SetAutoSize(false);
+  L_Info.SetBounds(45, 101, 437, 14);
+  L_Info.SetCaption(u"正在初始化......");
+  btnMin2.SetBounds(493, 0, 23, 18);
+  btnClose2.SetBounds(516, 0, 34, 18);
+  ProgressBar1.SetBounds(43, 124, 412, 17);
+  ProgressBar1.SetRange(0, 100);
+  ProgressBar1.TabOrder = 0;
+
+  // Finish page.
+  PanelC.SetBounds(0, 0, kClientWidth, kClientHeight);
+  PanelC.TabOrder = 2;
+  PanelC.SetVisible(false);
+  ImgBK3.SetBounds(0, 0, kClientWidth, kClientHeight);
+  btnComplated.SetBounds(391, 348, 96, 28);
+  btnComplated.Font.Color = clNavy;
+  btnComplated.Font.Height = -12;
+  btnComplated.SetCaption(u"完  成");
+  btnMin3.SetBounds(493, 0, 23, 18);
+  btnClose3.SetBounds(516, 0, 34, 18);
+  CheckBox2.SetBounds(43, 353, 122, 17);
+  CheckBox2.SetCaption(u"安装Pellinor.");
+  CheckBox2.SetChecked(false);
+  CheckBox2.SetVisible(false);
+  CheckBox2.TabOrder = 0;
+
+  for (TImageButton* b : {&btnMin, &btnInstall, &btnClose, &btnBrowse, &btnToIcon, &btnMin2, &btnClose2,
+                          &btnComplated, &btnMin3, &btnClose3}) {
+    b->Cursor = TCursor::crHandPoint;
+  }
+  LoadPictures();
+
+  Timer1.SetEnabled(false);
+  Timer1.SetInterval(kSlideIntervalMs);
+  Timer1.OnTimer = [this](TTimer*) { Timer1Timer(); };
+  Timer2.SetEnabled(false);
+  Timer2.OnTimer = [this](TTimer*) { Timer2Timer(); };
+
+  // Events.
+  for (TImage* bk : {&ImgBK, &ImgBK2, &ImgBK3}) {
+    bk->OnMouseDownEvent = [this](TControl*, TMouseButton, TShiftState, int, int) { ImgBKMouseDown(); };
+  }
+  L_OpenUrl.OnClick = [this](TControl*) { L_OpenUrlClick(); };
+  for (TImageButton* b : {&btnMin, &btnMin2, &btnMin3}) b->OnClick = [this](TControl*) { btnMinClick(); };
+  btnInstall.OnClick = [this](TControl*) { btnInstallClick(); };
+  btnClose.OnClick = [this](TControl*) { btnCloseClick(); };
+  btnBrowse.OnClick = [this](TControl*) { btnBrowseClick(); };
+  btnToIcon.OnClick = [this](TControl*) { btnToIconClick(); };
+  btnComplated.OnClick = [this](TControl*) { btnComplatedClick(); };
+  Edit1.OnChange = [this](TControl*) { Edit1Change(); };
+  OnClose = [this](TControl*, TCloseAction& action) { FormClose(action); };
+}
+
+void TMainForm::LoadPictures() {
+  using namespace setup_assets;
+  LoadImage(ImgBK, kBkOptions);
+  LoadImage(ImgBK2, kBkProgress);
+  LoadImage(ImgBK3, kBkFinish);
+  LoadImage(Img01, kSlide1);
+  LoadImage(Img02, kSlide2);
+  LoadImage(Img03, kSlide3);
+  for (TImageButton* b : {&btnMin, &btnMin2, &btnMin3}) LoadButton(*b, "BTN_MIN", false);
+  for (TImageButton* b : {&btnClose, &btnClose2, &btnClose3}) LoadButton(*b, "BTN_CLOSE", false);
+  LoadButton(btnInstall, "BTN_INSTALL", true);
+  LoadButton(btnBrowse, "BTN_BROWSE", false);
+  LoadButton(btnToIcon, "BTN_CAPTION", true);
+  LoadButton(btnComplated, "BTN_CAPTION", false);
+}
+
+// ---- Start-up ----
+
+void TMainForm::FormCreate() {
+  Caption = kMessageTitle;
+
+  const CommandLineOptions options = ParseCommandLine(sParam);
+  bSilent = options.bSilent;
+  sCmdPath = options.sCmdPath;
+
+  if (!services_.loadPackage || !services_.loadPackage() || !ResStream) {
+    ResStream.reset();
+    Message(kNoPackageMessage, MB_ID2);
+    EndSetup();
+    return;
+  }
+
+  PackageHeader header{};
+  ReadPackageHeader(*ResStream, header);
+  iNeedSize = header.UnpackedSize;
+  L_Need.SetCaption(FormatSize(iNeedSize, services_.shell->DecimalSeparator()));
+
+  if (services_.runWaitWindow) services_.runWaitWindow(1);
+  // The environment check may have reported a damaged package meanwhile, which ends the setup.
+  if (Application().Terminated()) return;
+
+  switch (DecideEarlierInstall(iCode, bSilent)) {
+    case EarlierInstall::Ask:
+      if (Message(EarlierInstallMessage(iCode), MB_ID5) != kAnswerYes) {
+        EndSetup();
+        return;
+      }
+      break;
+    case EarlierInstall::Refuse:
+      Message(EarlierInstallMessage(iCode), MB_ID1);
+      EndSetup();
+      return;
+    case EarlierInstall::Proceed:
+    case EarlierInstall::None:
+      break;
+  }
+
+  if (iCode > 0) {
+    if (services_.runWaitWindow) services_.runWaitWindow(2);
+    if (Application().Terminated()) return;
+  }
+
+  SetupPages();
+
+  InstallPath = DefaultInstallPath(sCmdPath, GetFilePath(kCsidlProgramFiles, services_.seams.folders));
+
+  FileList = std::make_unique<TStringList>();
+  RegPathList = std::make_unique<TStringList>();
+  UninstallCmdList = std::make_unique<TStringList>();
+  CmdList = std::make_unique<TStringList>();
+  ExecList.Clear();
+
+  if (iCode > 0) {
+    InstallPath = sOldPath;
+    Timer2.SetInterval(kAutoStartDelayMs);
+    Timer2.SetEnabled(true);
+  }
+
+  Edit1.SetText(InstallPath);
+
+  // Unattended: the install button runs now, unless the automatic start into the earlier
+  // installation's folder is armed (one worker per run). A failed check ends the unattended run
+  // after its message instead of leaving a hidden window waiting.
+  if (bSilent && ChooseStartRequest(iCode) == StartRequest::InstallButton) {
+    if (!btnInstallClick()) EndSetup();
+  }
+}
+
+void TMainForm::SetupPages() {
+  PanelA.SetBounds(0, 0, kClientWidth, kClientHeight);
+  PanelB.SetBounds(0, 0, kClientWidth, kClientHeight);
+  PanelC.SetBounds(0, 0, kClientWidth, kClientHeight);
+  L_Need.Transparent = true;
+  L_Free.Transparent = true;
+  L_OpenUrl.Transparent = true;
+  PanelA.SetVisible(true);
+  PanelB.SetVisible(false);
+  PanelC.SetVisible(false);
+
+  // Flatten the backgrounds: each picture is drawn onto one shared off-screen bitmap, which
+  // then replaces it; only the transparent corner pixels, cut off by the region, can carry an
+  // earlier picture.
+  TBitmap flat(ImgBK2.Width(), ImgBK2.Height());
+  for (TImage* bk : {&ImgBK, &ImgBK2, &ImgBK3}) {
+    flat.Canvas().Draw(0, 0, bk->Picture.Bitmap());
+    bk->Picture.Clear();
+    bk->Picture.SetBitmap(flat);
+  }
+
+  SetClientSize(PanelA.Width(), PanelA.Height());
+  // Client and window corners coincide for this borderless window.
+  SetWindowRegion(CutCornerRegion(kClientWidth, kClientHeight, 0, 0));
+}
+
+void TMainForm::ShowProgressPage() {
+  L_Info.Transparent = true;
+  L_Progress.Transparent = true;
+  PanelB.SetVisible(true);
+  PanelA.SetVisible(false);
+  PanelB.DoubleBuffered = true;
+  Img01.SetVisible(true);
+  Img02.SetVisible(false);
+  Timer1.SetInterval(kSlideIntervalMs);
+  Timer1.SetEnabled(true);
+}
+
+void TMainForm::StartWorker() {
+  if (bWorkerStarted) return;
+  bWorkerStarted = true;
+  StopThread = false;
+  if (services_.startWorker) services_.startWorker(*this);
+}
+
+// ---- Options page ----
+
+void TMainForm::Edit1Change() {
+  const std::u16string text = Edit1.Text();
+  iFreeSize = 0;
+  L_Free.SetCaption(u"");
+  if (text.empty()) return;
+  const std::u16string drive = ExtractFileDrive(text);
+  // A text without a drive has no disk to ask about (an empty name would mean the current one).
+  if (drive.empty()) return;
+  if (const std::optional<uint64_t> free = services_.shell->TotalFreeBytes(drive)) {
+    iFreeSize = *free;
+    L_Free.SetCaption(FormatSize(iFreeSize, services_.shell->DecimalSeparator()));
+  }
+}
+
+bool TMainForm::btnInstallClick() {
+  const std::optional<std::u16string> full = services_.shell->FullPathName(Edit1.Text(), kFullPathBuffer);
+  const InstallCheck check = CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full);
+  if (check != InstallCheck::Ok) {
+    Message(InstallCheckMessage(check), MB_ID1);
+    if (check == InstallCheck::BadFolder) Edit1.SetFocus();
+    return false;
+  }
+  SetInstallPath(*full);
+  ShowProgressPage();
+  StartWorker();
+  return true;
+}
+
+void TMainForm::SetInstallPath(const std::u16string& folder) {
+  InstallPath = NormaliseInstallPath(folder);
+  Edit1.SetText(InstallPath);
+}
+
+void TMainForm::btnBrowseClick() {
+  const std::optional<std::u16string> folder = services_.shell->BrowseForFolder(kBrowsePrompt);
+  if (folder && !folder->empty()) SetInstallPath(*folder);
+}
+
+void TMainForm::L_OpenUrlClick() { services_.shell->OpenUrl(ToAnsi(services_.agreementUrl)); }
+
+void TMainForm::btnMinClick() { Application().Minimize(); }
+
+void TMainForm::btnCloseClick() {
+  bCanClose = true;
+  Close();
+}
+
+void TMainForm::FormClose(TCloseAction& action) {
+  if (!bCanClose) action = TCloseAction::caNone;
+}
+
+void TMainForm::ImgBKMouseDown() { StartSystemMove(); }
+
+// ---- Progress page ----
+
+void TMainForm::Timer1Timer() {
+  const int32_t k = iImgIndex % 3;
+  iImgIndex = k;
+  Img01.SetVisible(k == 0);
+  Img02.SetVisible(k == 1);
+  Img03.SetVisible(k == 2);
+  ++iImgIndex;
+}
+
+void TMainForm::Timer2Timer() {
+  Timer2.SetEnabled(false);
+  ShowProgressPage();
+  StartWorker();
+}
+
+void TMainForm::btnToIconClick() {
+  Hide();
+  if (!bTrayIcon) bTrayIcon = services_.shell->AddTrayIcon(*this, ToAnsi(kMessageTitle));
+}
+
+void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
+  if (!IsTrayRestoreClick(mouseMessage)) return;
+  services_.shell->RemoveTrayIcon(*this);
+  bTrayIcon = false;
+  Show();
+  Invalidate();
+  Update();
+  Application().ProcessMessages();
+}
+
+void TMainForm::OnInstallResult(int32_t code) {
+  StopThread = true;
+  const ResultReaction reaction = ReactToResult(code);
+  if (reaction.success) {
+    ActionContext context{*this, ExecList, services_.seams};
+    if (services_.installActions) services_.installActions(context);
+    if (services_.saveUninstallData) services_.saveUninstallData();
+    if (services_.writeUninstallInfo) services_.writeUninstallInfo();
+    return;
+  }
+  // Every failure comes before the first file is written: the manifest of an earlier
+  // installation in the same folder is left as it is.
+  Message(reaction.message, MB_ID2);
+  EndSetup();
+}
+
+// ---- Finish page ----
+
+void TMainForm::btnComplatedClick() {
+  if (finishing_) return;
+  finishing_ = true;
+  Application().ProcessMessages();
+  btnComplated.SetEnabled(false);
+  ActionContext context{*this, ExecList, services_.seams};
+  for (int i = 0; i < ExecList.Count(); ++i) {
+    const std::u16string entry = ExecList[i];
+    if (services_.doWinExec) services_.doWinExec(context, entry);
+    for (int step = 0; step < kFinishPauseSteps; ++step) {
+      services_.shell->Sleep(kFinishPauseStepMs);
+      Application().ProcessMessages();
+    }
+  }
+  if (CheckBox2.Checked()) {
+    const std::u16string partner = InstallPath + u"Pellinor\\PellinorSetup.exe";
+    if (services_.seams.files.FileExists(partner)) services_.seams.processes.StartProgram(partner);
+  }
+  EndSetup();
+}
+
+void TMainForm::EndSetup() {
+  bCanClose = true;
+  Close();
+  Application().Terminate();
+}
+
+int32_t TMainForm::Message(const std::u16string& text, int32_t kind) {
+  if (!services_.msgBox) return kAnswerNone;
+  return services_.msgBox(text, kMessageTitle, kind);
+}
+
+// ---- Messages and views ----
+
+intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
+  if (msg == WM_PACKAGE_RESULT) {
+    handled = true;
+    OnInstallResult(static_cast<int32_t>(wParam));
+    return 0;
+  }
+  if (msg == WM_TRAY_NOTIFY) {
+    handled = true;
+    OnTrayNotify(static_cast<uint32_t>(lParam));
+    return 0;
+  }
+  return TForm::HandleMessage(msg, wParam, lParam, handled);
+}
+
+void TMainForm::ShowStatus(const std::u16string& status) {
+  L_Info.SetCaption(status);
+  Update();
+}
+
+void TMainForm::ShowProgress(int32_t progress) {
+  ProgressBar1.SetPosition(progress);
+  L_Progress.SetCaption(IntToText(progress) + u"%");
+}
+
+void TMainForm::PostResult(int32_t code) {
+  PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(code), 0);
+}
+
+void TMainForm::SetStatus(const std::u16string& text) {
+  L_Info.SetCaption(text);
+  Update();
+}
+
+void TMainForm::AdvanceProgress(int delta) { ProgressBar1.SetPosition(ProgressBar1.Position() + delta); }
+
+void TMainForm::ProcessMessages() { Application().ProcessMessages(); }
+
+void TMainForm::ShowPartnerOption() {
+  CheckBox2.SetChecked(true);
+  CheckBox2.SetVisible(true);
+}
+
+void TMainForm::ShowFinishPage() {
+  PanelC.SetVisible(true);
+  PanelB.SetVisible(false);
+  if (CheckBox2.Visible()) CheckBox2.Invalidate();
+}
+
+}  // namespace setup

@@ -1,0 +1,163 @@
+// TMainForm: the setup's borderless, skinned main window of three pages (options, progress,
+// finish) and the install flow it drives: start-up, folder choice and checks, the extraction
+// worker, the reaction to its result, the finish and the background (tray) mode.
+//
+// Window-free decisions live in install_flow.h; what this class needs from the rest of the setup
+// comes through TMainFormServices, so the whole flow runs headless in native tests with fakes and
+// for real on Windows with TMainFormServices::System().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "actions/action_context.h"
+#include "forms/check_box.h"
+#include "forms/edit.h"
+#include "forms/form.h"
+#include "forms/image.h"
+#include "forms/label.h"
+#include "forms/panel.h"
+#include "forms/progress_bar.h"
+#include "forms/string_list.h"
+#include "forms/timer.h"
+#include "package/decode_thread.h"
+#include "ui/image_button.h"
+#include "ui/main_form_shell.h"
+
+namespace setup {
+
+// Slide counter of the progress page; process-wide, starts at 0, never reset.
+extern int32_t iImgIndex;
+
+struct TMainFormServices {
+  IMainFormShell* shell = nullptr;
+  ActionSeams seams;
+  // Loads the package into ResStream; false (ResStream null) when the setup carries none.
+  std::function<bool()> loadPackage;
+  // Creates the wait window in `mode` (1 detect, 2 stop the running product), shows it modally
+  // and destroys it.
+  std::function<void(int mode)> runWaitWindow;
+  // Starts the extraction worker, reporting to `view`.
+  std::function<void(IDecodeView& view)> startWorker;
+  // The skinned message box; returns the answer.
+  std::function<int32_t(const std::u16string& text, const std::u16string& caption, int32_t kind)> msgBox;
+  // Registration after a successful extraction.
+  std::function<void(ActionContext&)> installActions;
+  std::function<void()> saveUninstallData;
+  std::function<void()> writeUninstallInfo;
+  // Starts one ExecList entry (WINEXEC arguments).
+  std::function<void(ActionContext&, const std::u16string& arguments)> doWinExec;
+  // Address of the licence agreement page.
+  std::u16string agreementUrl;
+
+  // The real ones of this platform.
+  static TMainFormServices System();
+};
+
+class TMainForm : public TForm, public IDecodeView, public IInstallView {
+ public:
+  // Builds the window from its layout, then runs FormCreate (the start-up sequence). When the
+  // start-up ends the setup (no package, a declined question, a newer installed version, a failed
+  // unattended check) the application is terminated on return.
+  explicit TMainForm(TMainFormServices services);
+  ~TMainForm() override;  // FormDestroy
+
+  // Options page.
+  TPanel PanelA{this};
+  TImage ImgBK{&PanelA};
+  TLabel L_OpenUrl{&PanelA};
+  TImageButton btnMin{&PanelA};
+  TImageButton btnInstall{&PanelA};
+  TImageButton btnClose{&PanelA};
+  TLabel L_Need{&PanelA};
+  TLabel L_Free{&PanelA};
+  TImageButton btnBrowse{&PanelA};
+  TCheckBox CheckBox1{&PanelA};
+  TEdit Edit1{&PanelA};
+  // Progress page.
+  TPanel PanelB{this};
+  TImage ImgBK2{&PanelB};
+  TImageButton btnToIcon{&PanelB};
+  TLabel L_Progress{&PanelB};
+  TImage Img01{&PanelB};
+  TImage Img02{&PanelB};
+  TLabel L_Info{&PanelB};
+  TImageButton btnMin2{&PanelB};
+  TImageButton btnClose2{&PanelB};
+  TImage Img03{&PanelB};
+  TProgressBar ProgressBar1{&PanelB};
+  // Finish page.
+  TPanel PanelC{this};
+  TImage ImgBK3{&PanelC};
+  TImageButton btnComplated{&PanelC};
+  TImageButton btnMin3{&PanelC};
+  TImageButton btnClose3{&PanelC};
+  TCheckBox CheckBox2{&PanelC};
+  // Slide show and automatic start.
+  TTimer Timer1;
+  TTimer Timer2;
+
+  // Flow state.
+  uint64_t iNeedSize = 0;
+  uint64_t iFreeSize = 0;
+  bool bCanClose = false;
+  bool bSilent = false;
+  std::u16string sCmdPath;
+  bool bTrayIcon = false;          // the notification icon is shown
+  bool bWorkerStarted = false;     // one extraction worker per run
+  TStringList ExecList;
+
+  // Handlers.
+  void FormCreate();
+  void FormClose(TCloseAction& action);
+  // True when the checks passed and the worker was started.
+  bool btnInstallClick();
+  void btnBrowseClick();
+  void Edit1Change();
+  void L_OpenUrlClick();
+  void btnMinClick();
+  void btnCloseClick();
+  void btnToIconClick();
+  void btnComplatedClick();
+  void Timer1Timer();
+  void Timer2Timer();
+  void ImgBKMouseDown();
+  void OnInstallResult(int32_t code);
+  void OnTrayNotify(uint32_t mouseMessage);
+  void SetInstallPath(const std::u16string& folder);
+
+  // Page setup at creation, and the switch to the progress page.
+  void SetupPages();
+  void ShowProgressPage();
+
+  intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+  // IDecodeView.
+  void ShowStatus(const std::u16string& status) override;
+  void ShowProgress(int32_t progress) override;
+  void PostResult(int32_t code) override;
+
+  // IInstallView.
+  void SetStatus(const std::u16string& text) override;
+  void AdvanceProgress(int delta) override;
+  void ProcessMessages() override;
+  void ShowPartnerOption() override;
+  void ShowFinishPage() override;
+  bool IsSilent() const override { return bSilent; }
+  void Finish() override { btnComplatedClick(); }
+
+ private:
+  void BuildLayout();
+  void LoadPictures();
+  void StartWorker();
+  // Ends the setup: closing permitted, window closed, application terminated.
+  void EndSetup();
+  int32_t Message(const std::u16string& text, int32_t kind);
+
+  TMainFormServices services_;
+  bool finishing_ = false;
+};
+
+}  // namespace setup

@@ -1,0 +1,39 @@
+// The real services of the main window: the package resource, the wait window, the extraction
+// worker, the message box and the install actions of this platform.
+#include "actions/launch.h"
+#include "actions/registration.h"
+#include "package/load_package.h"
+#include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/registry.h"
+#include "startup/shared_state.h"
+#include "ui/main_form.h"
+#include "ui/msg_box.h"
+
+#ifndef SETUP_AGREEMENT_URL
+#define SETUP_AGREEMENT_URL ""
+#endif
+
+namespace setup {
+
+// main_form_wait.cpp: the wait window over the main window (kept apart: the environment check
+// and the registration name their setup key alike).
+void RunMainWaitWindow(int mode);
+
+TMainFormServices TMainFormServices::System() {
+  TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
+  s.loadPackage = [] { return LoadPackage(); };
+  s.runWaitWindow = [](int mode) { RunMainWaitWindow(mode); };
+  s.startWorker = [](IDecodeView& view) { new TDecodeThread(view); };
+  s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+    return MsgBoxEx(text, caption, kind);
+  };
+  s.installActions = [](ActionContext& context) { InstallActions(context); };
+  s.saveUninstallData = [] { SaveUninstallData(SystemFileSystem()); };
+  s.writeUninstallInfo = [] { WriteUninstallInfo(SystemRegistry()); };
+  s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
+  s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);
+  return s;
+}
+
+}  // namespace setup

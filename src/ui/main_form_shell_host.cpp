@@ -1,0 +1,46 @@
+#include "ui/main_form_shell.h"
+
+namespace setup {
+
+std::optional<uint64_t> HostMainFormShell::TotalFreeBytes(const std::u16string& drive) {
+  drivesAsked.push_back(drive);
+  if (drive.empty()) return std::nullopt;
+  return freeBytes;
+}
+
+std::optional<std::u16string> HostMainFormShell::FullPathName(const std::u16string& path, uint32_t bufferUnits) {
+  if (path.empty()) return std::nullopt;
+  const bool absolute = path[0] == u'/' || (path.size() >= 2 && path[1] == u':') || (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\');
+  std::u16string full = absolute ? path : currentFolder + u"\\" + path;
+  if (full.size() + 1 > bufferUnits) return std::nullopt;
+  return full;
+}
+
+std::optional<std::u16string> HostMainFormShell::BrowseForFolder(const std::u16string& prompt) {
+  browsePrompts.push_back(prompt);
+  return browseAnswer;
+}
+
+bool HostMainFormShell::OpenUrl(const std::string& addressAnsi) {
+  urlsOpened.push_back(addressAnsi);
+  return true;
+}
+
+bool HostMainFormShell::AddTrayIcon(TForm&, const std::string&) {
+  trayIconShown = true;
+  ++trayAdds;
+  return true;
+}
+
+bool HostMainFormShell::RemoveTrayIcon(TForm&) {
+  const bool was = trayIconShown;
+  trayIconShown = false;
+  return was;
+}
+
+IMainFormShell& SystemMainFormShell() {
+  static HostMainFormShell shell;
+  return shell;
+}
+
+}  // namespace setup

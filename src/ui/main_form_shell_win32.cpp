@@ -1,0 +1,126 @@
+#include "ui/main_form_shell.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <vector>
+
+#include "forms/application.h"
+#include "forms/form.h"
+#include "platform/text.h"
+#include "ui/install_flow.h"
+
+namespace setup {
+namespace {
+
+// The application's icon: the first icon resource of the executable, or the system's default.
+HICON ApplicationIcon() {
+  HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  if (!icon) icon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+  if (!icon) icon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  return icon;
+}
+
+BOOL CALLBACK CollectEnabledWindow(HWND wnd, LPARAM list) {
+  if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
+  return TRUE;
+}
+
+NOTIFYICONDATAA TrayRecord(TForm& form) {
+  NOTIFYICONDATAA data;
+  std::memset(&data, 0, sizeof(data));
+  data.cbSize = sizeof(NOTIFYICONDATAA);
+  data.hWnd = static_cast<HWND>(form.Handle());
+  data.uID = 0;
+  return data;
+}
+
+class Win32MainFormShell : public IMainFormShell {
+ public:
+  std::optional<uint64_t> TotalFreeBytes(const std::u16string& drive) override {
+    ULARGE_INTEGER available, total, totalFree;
+    if (!::GetDiskFreeSpaceExW(W(drive), &available, &total, &totalFree)) return std::nullopt;
+    return totalFree.QuadPart;
+  }
+
+  std::optional<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override {
+    std::vector<wchar_t> buffer(bufferUnits, L'\0');
+    const DWORD n = ::GetFullPathNameW(W(path), bufferUnits, buffer.data(), nullptr);
+    // 0: failure; n >= bufferUnits: the size needed, the buffer holds nothing usable.
+    if (n == 0 || n >= bufferUnits) return std::nullopt;
+    return FromW(buffer.data());
+  }
+
+  std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) override {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND owner = static_cast<HWND>(Application().Handle());
+    // Disable the thread's other windows while the picker is open, as a modal dialog would.
+    std::vector<HWND> disabled;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+    for (HWND w : disabled) ::EnableWindow(w, FALSE);
+    const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+
+    BROWSEINFOW info;
+    std::memset(&info, 0, sizeof(info));
+    info.hwndOwner = owner;
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = nullptr;
+    info.lpszTitle = W(prompt);
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_VALIDATE;
+    LPITEMIDLIST item = ::SHBrowseForFolderW(&info);
+
+    ::SetErrorMode(oldMode);
+    for (HWND w : disabled) ::EnableWindow(w, TRUE);
+
+    std::optional<std::u16string> result;
+    if (item) {
+      wchar_t path[MAX_PATH] = {};
+      if (::SHGetPathFromIDListW(item, path) && path[0]) result = FromW(path);
+      ::CoTaskMemFree(item);
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return result;
+  }
+
+  bool OpenUrl(const std::string& addressAnsi) override {
+    const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(r) > 32;
+  }
+
+  bool AddTrayIcon(TForm& form, const std::string& tipAnsi) override {
+    NOTIFYICONDATAA data = TrayRecord(form);
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.hIcon = ApplicationIcon();
+    const size_t n = tipAnsi.size() < sizeof(data.szTip) - 1 ? tipAnsi.size() : sizeof(data.szTip) - 1;
+    std::memcpy(data.szTip, tipAnsi.data(), n);
+    return ::Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+  }
+
+  bool RemoveTrayIcon(TForm& form) override {
+    NOTIFYICONDATAA data = TrayRecord(form);
+    return ::Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+  }
+
+  char16_t DecimalSeparator() override {
+    wchar_t buffer[8] = {};
+    if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) > 1 && buffer[0]) {
+      return static_cast<char16_t>(buffer[0]);
+    }
+    return u'.';
+  }
+
+  void Sleep(uint32_t ms) override { ::Sleep(ms); }
+};
+
+}  // namespace
+
+IMainFormShell& SystemMainFormShell() {
+  static Win32MainFormShell shell;
+  return shell;
+}
+
+}  // namespace setup

@@ -1,0 +1,389 @@
+// The main window's flow, headless: fakes for the package, the wait window, the worker, the
+// message box and the install actions; the form library's host backend for the window.
+//
+// The application object is process-wide and stays terminated once a case ends the setup, so
+// CTest runs every case in a process of its own.
+#include "ui/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forms/application.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "platform/processes_host.h"
+#include "startup/shared_state.h"
+#include "ui/install_flow.h"
+#include "ui/msg_box.h"
+
+namespace setup {
+namespace {
+
+std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
+
+// A package whose header says 100 MiB unpacked; the rest does not matter to the window.
+std::unique_ptr<TMemoryStream> FakePackage() {
+  PackageHeader header{};
+  std::memcpy(header.Magic, kPackageMagic, 4);
+  std::memcpy(header.Version, "1.0", 3);
+  header.UnpackedSize = 100u << 20;
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->Write(&header, sizeof(header));
+  return stream;
+}
+
+struct Box {
+  std::string text;
+  int32_t kind;
+};
+
+class MainFormFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    HostShellFolders()[kCsidlProgramFiles] = "C:\\Program Files";
+    shell.freeBytes = uint64_t{10} << 30;
+  }
+
+  TMainFormServices Services() {
+    TMainFormServices s{.shell = &shell,
+                        .seams = {ActionSeams::System().registry, ActionSeams::System().files,
+                                  ActionSeams::System().folders, processes, ActionSeams::System().links,
+                                  ActionSeams::System().libraries, ActionSeams::System().clock}};
+    s.loadPackage = [this] {
+      if (!hasPackage) return false;
+      ResStream = FakePackage();
+      return true;
+    };
+    s.runWaitWindow = [this](int mode) {
+      waitModes.push_back(mode);
+      if (mode == 1) {
+        iCode = earlierCode;
+        if (earlierCode > 0) sOldPath = u"D:\\Old\\Corbelwick\\";
+      }
+    };
+    s.startWorker = [this](IDecodeView& view) {
+      workerStarts.push_back(InstallPath);
+      worker = &view;
+    };
+    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+      EXPECT_EQ(Utf8(caption), "Ostravin安装程序");
+      boxes.push_back({Utf8(text), kind});
+      return answer;
+    };
+    s.installActions = [this](ActionContext& context) {
+      calls.push_back("InstallActions");
+      context.execList.Add(u"$InstallDir\\QnSvcMgr.exe|-hide");
+      context.view.ShowFinishPage();
+      if (context.view.IsSilent()) context.view.Finish();
+    };
+    s.saveUninstallData = [this] { calls.push_back("SaveUninstallData"); };
+    s.writeUninstallInfo = [this] { calls.push_back("WriteUninstallInfo"); };
+    s.doWinExec = [this](ActionContext&, const std::u16string& arguments) {
+      calls.push_back("DoWinExec " + Utf8(arguments));
+    };
+    s.agreementUrl = u"https://example.invalid/shouquan.html";
+    return s;
+  }
+
+  std::unique_ptr<TMainForm> Create(const std::u16string& param) {
+    sParam = param;
+    return std::make_unique<TMainForm>(Services());
+  }
+
+  HostMainFormShell shell;
+  HostProcesses processes;
+  bool hasPackage = true;
+  int32_t earlierCode = 0;
+  int32_t answer = kAnswerYes;
+  std::vector<int> waitModes;
+  std::vector<std::u16string> workerStarts;
+  IDecodeView* worker = nullptr;
+  std::vector<Box> boxes;
+  std::vector<std::string> calls;
+};
+
+TEST_F(MainFormFlow, InteractiveStartShowsOptionsWithDefaultFolder) {
+  auto form = Create(u"");
+  EXPECT_FALSE(Application().Terminated());
+  EXPECT_FALSE(form->bSilent);
+  EXPECT_EQ(Utf8(form->Caption), "Ostravin安装程序");
+  EXPECT_EQ(Utf8(InstallPath), "C:\\Program Files\\Corbelwick\\");
+  EXPECT_EQ(Utf8(form->Edit1.Text()), "C:\\Program Files\\Corbelwick\\");
+  EXPECT_EQ(Utf8(form->L_Need.Caption()), "100MB");
+  EXPECT_EQ(Utf8(form->L_Free.Caption()), "10.00GB");
+  EXPECT_EQ(waitModes, std::vector<int>{1});
+  EXPECT_TRUE(form->PanelA.Visible());
+  EXPECT_FALSE(form->PanelB.Visible());
+  EXPECT_FALSE(form->PanelC.Visible());
+  EXPECT_TRUE(workerStarts.empty());
+  ASSERT_TRUE(FileList && RegPathList && UninstallCmdList && CmdList);
+}
+
+TEST_F(MainFormFlow, WindowOutlineCutsThreePixelsPerCorner) {
+  auto form = Create(u"");
+  ASSERT_TRUE(form->WindowRegion().has_value());
+  const TRegion& region = *form->WindowRegion();
+  const std::pair<int, int> outside[] = {{0, 0},     {1, 0},     {0, 1},     {548, 0},
+                                         {549, 0},   {549, 1},   {0, 399},   {1, 399},
+                                         {0, 398},   {548, 399}, {549, 399}, {549, 398}};
+  for (auto [x, y] : outside) EXPECT_FALSE(region.Contains(x, y)) << x << "," << y;
+  const std::pair<int, int> inside[] = {{2, 0}, {1, 1}, {547, 0}, {548, 1}, {275, 200}, {2, 399}, {1, 398}, {548, 398}};
+  for (auto [x, y] : inside) EXPECT_TRUE(region.Contains(x, y)) << x << "," << y;
+  EXPECT_EQ(form->ClientWidth(), 550);
+  EXPECT_EQ(form->ClientHeight(), 400);
+}
+
+TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
+  hasPackage = false;
+  auto form = Create(u"/s");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "没有包含安装文件资源包，无法安装！");
+  EXPECT_EQ(boxes[0].kind, MB_ID2);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(waitModes.empty());
+}
+
+TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
+  earlierCode = 3;
+  auto form = Create(u"/S");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "您要安装的版本比原来版本低，安装终止！");
+  EXPECT_EQ(boxes[0].kind, MB_ID1);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_EQ(waitModes, std::vector<int>{1}) << "the running product is not asked to stop";
+  EXPECT_TRUE(workerStarts.empty());
+}
+
+TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
+  earlierCode = 2;
+  answer = kAnswerNo;
+  auto form = Create(u"");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "您的电脑上已经安装了相同的版本，是否重新覆盖安装？");
+  EXPECT_EQ(boxes[0].kind, MB_ID5);
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_EQ(waitModes, std::vector<int>{1});
+}
+
+TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
+  earlierCode = 1;
+  shell.freeBytes = 0;  // the space check would fail: it must not run
+  auto form = Create(u"");
+  form->CheckBox1.SetChecked(false);  // nor the agreement check
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(waitModes, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(form->PanelA.Visible()) << "the options page shows until the timer";
+  Application().AdvanceTime(50);
+  EXPECT_TRUE(form->PanelB.Visible());
+  EXPECT_FALSE(form->PanelA.Visible());
+  ASSERT_EQ(workerStarts.size(), 1u);
+  EXPECT_EQ(Utf8(workerStarts[0]), "D:\\Old\\Corbelwick\\");
+  EXPECT_EQ(boxes.size(), 1u) << "no check message";
+}
+
+TEST_F(MainFormFlow, UnattendedUpgradeStartsExactlyOneWorker) {
+  earlierCode = 1;
+  auto form = Create(u"/s /d=\"E:\\Elsewhere\"");
+  EXPECT_TRUE(boxes.empty()) << "no question when unattended";
+  EXPECT_TRUE(workerStarts.empty()) << "the install button does not run as well";
+  Application().AdvanceTime(50);
+  Application().AdvanceTime(3000);
+  ASSERT_EQ(workerStarts.size(), 1u);
+  EXPECT_EQ(Utf8(workerStarts[0]), "D:\\Old\\Corbelwick\\");
+}
+
+TEST_F(MainFormFlow, UnattendedFreshInstallFinishesAndEnds) {
+  auto form = Create(u"/s /d=\"C:\\Some Folder\"");
+  ASSERT_EQ(workerStarts.size(), 1u);
+  EXPECT_EQ(Utf8(workerStarts[0]), "C:\\Some Folder\\Corbelwick\\");
+  EXPECT_FALSE(Application().Terminated());
+  worker->ShowProgress(37);
+  EXPECT_EQ(Utf8(form->L_Progress.Caption()), "37%");
+  EXPECT_EQ(form->ProgressBar1.Position(), 37);
+  form->OnInstallResult(PKG_DONE);
+  EXPECT_EQ(calls, (std::vector<std::string>{"InstallActions", "DoWinExec $InstallDir\\QnSvcMgr.exe|-hide",
+                                             "SaveUninstallData", "WriteUninstallInfo"}));
+  EXPECT_EQ(shell.sleptMs, 1000u) << "about one second after each started program";
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFormFlow, UnattendedFailedCheckEndsAfterItsMessage) {
+  shell.freeBytes = 0;
+  auto form = Create(u"/s");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
+  EXPECT_TRUE(workerStarts.empty());
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFormFlow, InstallButtonChecksInOrder) {
+  auto form = Create(u"");
+  struct Step {
+    bool agreed;
+    std::u16string folder;
+    const char* message;
+    const char* why;
+  };
+  const Step steps[] = {
+      {false, u"C:\\Apps", "请您选择用户许可协议复选框，否则无法继续安装！", "agreement first"},
+      {true, u"", "您选择的磁盘空间不足，请您选择其它磁盘继续安装！", "empty box: the space message"},
+      {true, u"C:\\" + std::u16string(300, u'x'), "您指定的安装路径无效，请更正！", "full form beyond 260 units"},
+  };
+  for (const Step& step : steps) {
+    boxes.clear();
+    form->CheckBox1.SetChecked(step.agreed);
+    form->Edit1.UserType(step.folder);
+    EXPECT_FALSE(form->btnInstallClick()) << step.why;
+    ASSERT_EQ(boxes.size(), 1u) << step.why;
+    EXPECT_EQ(boxes[0].text, step.message) << step.why;
+    EXPECT_EQ(boxes[0].kind, MB_ID1) << step.why;
+    EXPECT_TRUE(form->PanelA.Visible()) << step.why;
+    EXPECT_TRUE(workerStarts.empty()) << step.why;
+  }
+  EXPECT_TRUE(form->Edit1.Focused()) << "the edit box has the focus after an unusable folder";
+
+  boxes.clear();
+  form->Edit1.UserType(u"D:\\Apps");
+  EXPECT_TRUE(form->btnInstallClick());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Utf8(InstallPath), "D:\\Apps\\Corbelwick\\");
+  EXPECT_EQ(Utf8(form->Edit1.Text()), "D:\\Apps\\Corbelwick\\");
+  EXPECT_TRUE(form->PanelB.Visible());
+  EXPECT_EQ(workerStarts.size(), 1u);
+  EXPECT_FALSE(form->btnInstallClick() && workerStarts.size() > 1) << "never a second worker";
+  EXPECT_EQ(workerStarts.size(), 1u);
+}
+
+TEST_F(MainFormFlow, FreeSpaceFollowsTheEditBox) {
+  auto form = Create(u"");
+  shell.freeBytes = uint64_t{1025} << 20;
+  form->Edit1.UserType(u"\\\\server\\share\\dir");
+  EXPECT_EQ(Utf8(shell.drivesAsked.back()), "\\\\server\\share");
+  EXPECT_EQ(Utf8(form->L_Free.Caption()), "1.00GB");
+  EXPECT_EQ(form->iFreeSize, uint64_t{1025} << 20);
+  form->Edit1.UserType(u"");
+  EXPECT_EQ(form->iFreeSize, 0u);
+  EXPECT_EQ(Utf8(form->L_Free.Caption()), "");
+  shell.freeBytes.reset();
+  form->Edit1.UserType(u"Q:\\nothing");
+  EXPECT_EQ(form->iFreeSize, 0u);
+  EXPECT_EQ(Utf8(form->L_Free.Caption()), "");
+}
+
+TEST_F(MainFormFlow, BrowseAndAgreementLink) {
+  auto form = Create(u"");
+  shell.browseAnswer.reset();
+  form->btnBrowseClick();
+  EXPECT_EQ(Utf8(InstallPath), "C:\\Program Files\\Corbelwick\\") << "cancel changes nothing";
+  shell.browseAnswer = u"E:\\Tools\\CORBELWICK";
+  form->btnBrowseClick();
+  EXPECT_EQ(Utf8(InstallPath), "E:\\Tools\\CORBELWICK\\");
+  EXPECT_EQ(Utf8(shell.browsePrompts.back()), "请选择文件夹: \n程序将被安装到指定文件夹内.");
+  form->L_OpenUrlClick();
+  EXPECT_EQ(shell.urlsOpened, std::vector<std::string>{"https://example.invalid/shouquan.html"});
+}
+
+TEST_F(MainFormFlow, FailureResultShowsItsTextWritesNothingAndEnds) {
+  auto form = Create(u"");
+  ASSERT_TRUE(form->btnInstallClick());
+  form->OnInstallResult(PKG_DECODE_FAILED);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "解压文件出现错误！");
+  EXPECT_EQ(boxes[0].kind, MB_ID2);
+  EXPECT_TRUE(calls.empty()) << "no manifest replaces an earlier one";
+  EXPECT_TRUE(StopThread);
+  EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
+  auto services = Services();
+  services.runWaitWindow = [](int) { MainForm->PostMessage(WM_PACKAGE_RESULT, PKG_BAD_HEADER, 0); Application().ProcessMessages(); };
+  sParam = u"";
+  auto form = std::make_unique<TMainForm>(std::move(services));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_FALSE(FileList) << "start-up stopped before the lists";
+}
+
+TEST_F(MainFormFlow, InteractiveFinishStartsProgramsAndPartner) {
+  auto form = Create(u"");
+  const auto dir = std::filesystem::temp_directory_path() / ("mainform-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Corbelwick" / "Pellinor");
+  std::ofstream(dir / "Corbelwick" / "Pellinor" / "PellinorSetup.exe") << "x";
+  ASSERT_TRUE(form->btnInstallClick());
+  InstallPath = FromUtf8(dir.string()) + u"\\Corbelwick\\";
+  form->OnInstallResult(PKG_DONE);
+  EXPECT_TRUE(form->PanelC.Visible());
+  EXPECT_FALSE(form->PanelB.Visible());
+  EXPECT_FALSE(Application().Terminated());
+  form->ShowPartnerOption();
+  form->btnComplatedClick();
+  EXPECT_FALSE(form->btnComplated.Enabled());
+  ASSERT_EQ(processes.requests.size(), 1u);
+  EXPECT_EQ(Utf8(processes.requests[0].program), Utf8(InstallPath) + "Pellinor\\PellinorSetup.exe");
+  EXPECT_TRUE(Application().Terminated());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(MainFormFlow, ClosingRefusedUntilPermitted) {
+  auto form = Create(u"");
+  Application().SetMainForm(form.get());
+  form->Close();
+  EXPECT_FALSE(Application().Terminated()) << "a close request of any origin is refused";
+  form->btnCloseClick();
+  EXPECT_TRUE(form->bCanClose);
+  EXPECT_TRUE(Application().Terminated());
+  Application().SetMainForm(nullptr);
+}
+
+TEST_F(MainFormFlow, BackgroundModeAndTrayClicks) {
+  auto form = Create(u"");
+  ASSERT_TRUE(form->btnInstallClick());
+  form->btnToIconClick();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(shell.trayIconShown);
+  for (uint32_t ignored : {512u, 513u, 516u}) {
+    form->Perform(WM_TRAY_NOTIFY, 0, ignored);
+    EXPECT_TRUE(shell.trayIconShown) << ignored;
+  }
+  form->Perform(WM_TRAY_NOTIFY, 0, 517);
+  EXPECT_FALSE(shell.trayIconShown);
+  EXPECT_TRUE(form->Visible());
+  form->btnToIconClick();
+  form.reset();
+  EXPECT_FALSE(shell.trayIconShown) << "the icon goes with the window";
+}
+
+TEST_F(MainFormFlow, SlideShowCyclesAfterTheFirstSlide) {
+  auto form = Create(u"");
+  ASSERT_TRUE(form->btnInstallClick());
+  TImage* const slides[] = {&form->Img01, &form->Img02, &form->Img03};
+  const int expected[] = {0, 1, 2, 0, 1};
+  for (int shown : expected) {
+    Application().AdvanceTime(3000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(slides[i]->Visible(), i == shown) << "slide " << i;
+  }
+}
+
+TEST_F(MainFormFlow, DraggingByAnyButtonOnAnyBackground) {
+  auto form = Create(u"");
+  form->DispatchMouseDown(TMouseButton::mbRight, 10, 100);
+  form->DispatchMouseUp(TMouseButton::mbRight, 10, 100);
+  EXPECT_EQ(form->SystemMoveCount, 1);
+  form->DispatchMouseDown(TMouseButton::mbLeft, 300, 100);
+  form->DispatchMouseUp(TMouseButton::mbLeft, 300, 100);
+  EXPECT_EQ(form->SystemMoveCount, 2);
+}
+
+}  // namespace
+}  // namespace setup
