@@ -26,9 +26,10 @@ struct SyncState {
   std::thread::id main;
 };
 
+// Never destroyed: a worker freed on terminate may still be ending while the process exits.
 SyncState& State() {
-  static SyncState state;
-  return state;
+  static SyncState* state = new SyncState;
+  return *state;
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ struct SyncState {
   HWND window = nullptr;
 };
 
+// Never destroyed: a worker freed on terminate may still be ending while the process exits.
 SyncState& State() {
-  static SyncState state;
-  return state;
+  static SyncState* state = new SyncState;
+  return *state;
 }
 
 class Lock {

@@ -63,13 +63,15 @@ TEST(Thread, ExceptionsStayOnTheirThread) {
 
 TEST(Thread, FreeOnTerminateDeletesItselfAfterExecute) {
   InitSynchronize();
-  static std::atomic<int> destroyed{0};
   struct Counted : LambdaThread {
-    using LambdaThread::LambdaThread;
-    ~Counted() override { ++destroyed; }
+    Counted(std::atomic<int>& destroyed, std::function<void(LambdaThread&)> body)
+        : LambdaThread(std::move(body), true), destroyed_(destroyed) {}
+    ~Counted() override { ++destroyed_; }
+    std::atomic<int>& destroyed_;
   };
+  std::atomic<int> destroyed{0};
   std::atomic<bool> synced{false};
-  new Counted([&](LambdaThread& self) { self.Synchronize([&] { synced = true; }); }, true);
+  new Counted(destroyed, [&](LambdaThread& self) { self.Synchronize([&] { synced = true; }); });
   for (int i = 0; i < 500 && destroyed == 0; ++i) CheckSynchronize(10);
   EXPECT_TRUE(synced);
   EXPECT_EQ(destroyed, 1);
