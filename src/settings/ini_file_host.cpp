@@ -1,7 +1,8 @@
 // The INI layer on systems without the Windows profile functions. It keeps their rules:
 // "[section]" header lines and "key=value" lines, names matched without regard to case (blanks
-// around names and values ignored, one pair of enclosing quotes stripped from a value), the
-// caller's default for a missing key, at most 2047 characters per value read. Files are read and
+// around names and values ignored, one pair of enclosing quotes stripped from a value), only the
+// first of repeated sections seen, the caller's default for a missing key, at most 2047
+// characters per value read. Files are read and
 // written in the ANSI code page with CR LF line ends, or as UTF-16LE when the file starts with a
 // UTF-16 byte-order mark. A write rewrites the whole file and keeps every other line as it was.
 #include <cstdio>
@@ -139,6 +140,39 @@ void AddUnique(std::vector<std::u16string>& names, const std::u16string& name) {
   names.push_back(name);
 }
 
+// Where the first section of a name sits: only that one is read and written, as a repeated
+// section's entries are not seen by the profile functions. Lines before the first header form
+// the section with the empty name.
+struct SectionSpan {
+  bool found = false;
+  size_t begin = 0;      // first line after the header
+  size_t end = 0;        // the next header or the end of the file
+  size_t lastEntry = 0;  // one past the section's last entry (begin when it has none)
+};
+
+SectionSpan FindSection(const Document& doc, const std::u16string& section) {
+  SectionSpan span;
+  bool inside = section.empty();
+  span.found = inside;
+  for (size_t i = 0; i < doc.lines.size(); ++i) {
+    const Line line = ParseLine(doc.lines[i]);
+    if (line.kind == Line::kSection) {
+      if (inside) {
+        span.end = i;
+        return span;
+      }
+      if (SameTextIgnoreCase(line.name, section)) {
+        inside = span.found = true;
+        span.begin = span.lastEntry = i + 1;
+      }
+    } else if (inside && line.kind == Line::kEntry) {
+      span.lastEntry = i + 1;
+    }
+  }
+  span.end = doc.lines.size();
+  return span;
+}
+
 class HostIniFile final : public IIniFile {
  public:
   explicit HostIniFile(std::u16string fileName) : fileName_(std::move(fileName)), path_(HostPath(fileName_)) {}
@@ -146,12 +180,11 @@ class HostIniFile final : public IIniFile {
   std::u16string ReadString(const std::u16string& section, const std::u16string& key,
                             const std::u16string& def) override {
     const Document doc = Load(path_);
-    bool inSection = false;
-    for (const auto& text : doc.lines) {
-      const Line line = ParseLine(text);
-      if (line.kind == Line::kSection) {
-        inSection = SameTextIgnoreCase(line.name, section);
-      } else if (line.kind == Line::kEntry && inSection && SameTextIgnoreCase(line.name, key)) {
+    const SectionSpan span = FindSection(doc, section);
+    if (!span.found) return def;
+    for (size_t i = span.begin; i < span.end; ++i) {
+      const Line line = ParseLine(doc.lines[i]);
+      if (line.kind == Line::kEntry && SameTextIgnoreCase(line.name, key)) {
         return line.value.substr(0, kMaxValueLength);
       }
     }
@@ -160,30 +193,20 @@ class HostIniFile final : public IIniFile {
 
   void WriteString(const std::u16string& section, const std::u16string& key, const std::u16string& value) override {
     Document doc = Load(path_);
-    const std::u16string entry = key + u"=" + value;
-    bool inSection = false;
-    bool inFirstSection = false;
-    std::optional<size_t> insertAt;  // after the last entry of the first matching section
-    for (size_t i = 0; i < doc.lines.size(); ++i) {
+    const SectionSpan span = FindSection(doc, section);
+    if (!span.found) {
+      doc.lines.push_back(u"[" + section + u"]");
+      doc.lines.push_back(key + u"=" + value);
+      return Store(doc);
+    }
+    for (size_t i = span.begin; i < span.end; ++i) {
       const Line line = ParseLine(doc.lines[i]);
-      if (line.kind == Line::kSection) {
-        inSection = SameTextIgnoreCase(line.name, section);
-        inFirstSection = inSection && !insertAt;
-        if (inFirstSection) insertAt = i + 1;
-      } else if (line.kind == Line::kEntry && inSection) {
-        if (SameTextIgnoreCase(line.name, key)) {
-          doc.lines[i] = line.name + u"=" + value;  // the stored spelling of the key stays
-          return Store(doc);
-        }
-        if (inFirstSection) insertAt = i + 1;
+      if (line.kind == Line::kEntry && SameTextIgnoreCase(line.name, key)) {
+        doc.lines[i] = line.name + u"=" + value;  // the stored spelling of the key stays
+        return Store(doc);
       }
     }
-    if (insertAt) {
-      doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(*insertAt), entry);
-    } else {
-      doc.lines.push_back(u"[" + section + u"]");
-      doc.lines.push_back(entry);
-    }
+    doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(span.lastEntry), key + u"=" + value);
     Store(doc);
   }
 
@@ -198,14 +221,12 @@ class HostIniFile final : public IIniFile {
 
   std::vector<std::u16string> ReadSectionKeys(const std::u16string& section) override {
     std::vector<std::u16string> names;
-    bool inSection = false;
-    for (const auto& text : Load(path_).lines) {
-      const Line line = ParseLine(text);
-      if (line.kind == Line::kSection) {
-        inSection = SameTextIgnoreCase(line.name, section);
-      } else if (line.kind == Line::kEntry && inSection) {
-        AddUnique(names, line.name);
-      }
+    const Document doc = Load(path_);
+    const SectionSpan span = FindSection(doc, section);
+    if (!span.found) return names;
+    for (size_t i = span.begin; i < span.end; ++i) {
+      const Line line = ParseLine(doc.lines[i]);
+      if (line.kind == Line::kEntry) AddUnique(names, line.name);
     }
     return names;
   }

@@ -27,10 +27,11 @@ TEST_F(IniFileTest, WritesProfileFileLayout) {
 
 TEST_F(IniFileTest, ReadsWithProfileRules) {
   WriteBytes("b.ini",
-             "; comment\nignored=before any section\n"
+             "; comment\nloose=before any section\n"
              "[ Info ]\n  Name  =  spaced value  \nQuoted=\"a b\"\nSingle='x'\nHalf=\"open\nEmpty=\nNoEquals\n"
+             "\tTabbed\t=\tt\t\n"
              "[Other]\nName=other\n"
-             "[INFO]\nLate=from a repeated section\nName=second\n");
+             "[INFO]\nLate=in a repeated section\nName=second\n");
   auto ini = CreateIniFile(U16Path("b.ini"));
   const struct {
     const char16_t* section;
@@ -40,15 +41,16 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
     const char* why;
   } cases[] = {
       {u"info", u"NAME", u"d", u"spaced value", "names match without case; blanks around names and values go"},
+      {u"Info", u"Tabbed", u"d", u"t", "tabs count as blanks"},
       {u"Info", u"Quoted", u"d", u"a b", "enclosing double quotes are stripped"},
       {u"Info", u"Single", u"d", u"x", "enclosing single quotes are stripped"},
       {u"Info", u"Half", u"d", u"\"open", "an unmatched quote stays"},
       {u"Info", u"Empty", u"d", u"", "an empty value is not the default"},
       {u"Info", u"NoEquals", u"d", u"d", "a line without '=' is no entry"},
-      {u"Info", u"Late", u"d", u"from a repeated section", "a repeated section is searched too"},
+      {u"Info", u"Late", u"d", u"d", "only the first of repeated sections is seen"},
       {u"Info", u"Missing", u" ", u" ", "missing key gives the default, a blank too"},
       {u"Nowhere", u"Name", u"", u"", "missing section"},
-      {u"", u"ignored", u"d", u"d", "lines before the first section belong to none"},
+      {u"", u"loose", u"d", u"before any section", "lines before the first header form the nameless section"},
       {u"Other", u"Name", u"d", u"other", "same key in another section"},
   };
   for (const auto& c : cases) {
@@ -56,13 +58,17 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
   }
   EXPECT_EQ(ini->ReadSections(), (std::vector<std::u16string>{u"Info", u"Other"}));
   EXPECT_EQ(ini->ReadSectionKeys(u"info"),
-            (std::vector<std::u16string>{u"Name", u"Quoted", u"Single", u"Half", u"Empty", u"Late"}));
+            (std::vector<std::u16string>{u"Name", u"Quoted", u"Single", u"Half", u"Empty", u"Tabbed"}));
 
-  ini->WriteString(u"Info", u"Name", u"changed");
-  EXPECT_EQ(ReadBytes("b.ini").substr(0, 44), "; comment\r\nignored=before any section\r\n[ Inf")
-      << "other lines are kept";
-  EXPECT_EQ(ToUtf8(ini->ReadString(u"Info", u"Name", u"")), "changed");
-  EXPECT_EQ(ToUtf8(ini->ReadString(u"Info", u"Late", u"")), "from a repeated section");
+  ini->WriteString(u"Info", u"name", u"changed");
+  ini->WriteString(u"INFO", u"Late", u"new");
+  EXPECT_EQ(ReadBytes("b.ini"),
+            "; comment\r\nloose=before any section\r\n"
+            "[ Info ]\r\nName=changed\r\nQuoted=\"a b\"\r\nSingle='x'\r\nHalf=\"open\r\nEmpty=\r\nNoEquals\r\n"
+            "\tTabbed\t=\tt\t\r\nLate=new\r\n"
+            "[Other]\r\nName=other\r\n"
+            "[INFO]\r\nLate=in a repeated section\r\nName=second\r\n")
+      << "other lines are kept; a new key goes after the first section's last entry";
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
