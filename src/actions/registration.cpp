@@ -23,9 +23,15 @@ constexpr char16_t kDword[] = u"REG_DWORD";
 
 std::u16string SettingsFile() { return InstallPath + u"Data\\User.dat"; }
 
-std::u16string TwoDigits(int value) {
-  std::u16string text = IntToText(value);
-  return text.size() < 2 ? u"0" + text : text;
+// Decimal digits of a non-negative number, zero-padded to `width`.
+std::u16string Digits(int value, size_t width) {
+  std::u16string text;
+  do {
+    text.push_back(static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value > 0);
+  while (text.size() < width) text.push_back(u'0');
+  return std::u16string(text.rbegin(), text.rend());
 }
 
 // Runs one step of the registration; an error inside it ends that step only.
@@ -42,10 +48,8 @@ bool Guarded(Step step) {
 }  // namespace
 
 std::u16string FormatInstallTime(const LocalTime& t) {
-  std::u16string year = IntToText(t.year);
-  while (year.size() < 4) year.insert(0, u"0");
-  return year + u"-" + TwoDigits(t.month) + u"-" + TwoDigits(t.day) + u" " + TwoDigits(t.hour) + u":" +
-         TwoDigits(t.minute) + u":" + TwoDigits(t.second);
+  return Digits(t.year, 4) + u"-" + Digits(t.month, 2) + u"-" + Digits(t.day, 2) + u" " + Digits(t.hour, 2) + u":" +
+         Digits(t.minute, 2) + u":" + Digits(t.second, 2);
 }
 
 InstallActionsResult InstallActions(ActionContext& context) {
