@@ -1,0 +1,100 @@
+// Runs the extraction worker for real: loads a package file into ResStream, starts TDecodeThread
+// with a hidden result window, runs a message loop until WM_PACKAGE_RESULT arrives, and prints
+// what happened (UTF-8) for the calling script:
+//   result <code>
+//   progress <p1> <p2> ...
+//   statuses <count>
+//   restart <0|1>
+//   file <path>          one line per FileList entry after "[Files]"
+//   command <line>       one line per CmdList entry
+// Usage: worker_wine_check.exe <package> <install-folder ending in \> [pause-ms]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "forms/thread.h"
+#include "package/decode_thread.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+#include "startup/shared_state.h"
+
+using namespace setup;
+
+namespace {
+
+class WindowView : public IDecodeView {
+ public:
+  explicit WindowView(HWND window) : window_(window) {}
+  void ShowStatus(const std::u16string&) override { ++statuses; }
+  void ShowProgress(int32_t p) override { progress.push_back(p); }
+  void PostResult(int32_t code) override { ::PostMessageA(window_, WM_PACKAGE_RESULT, static_cast<WPARAM>(code), 0); }
+
+  int statuses = 0;
+  std::vector<int32_t> progress;
+
+ private:
+  HWND window_;
+};
+
+void PrintLine(const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: worker_wine_check <package> <install-folder> [pause-ms]\n");
+    return 2;
+  }
+  const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10)) : kExtractPauseMs;
+
+  const auto package = SystemFileSystem().ReadFile(FromW(argv[1]));
+  if (!package) {
+    std::fprintf(stderr, "cannot read the package\n");
+    return 3;
+  }
+  ResStream = std::make_unique<TMemoryStream>();
+  ResStream->Write(package->data(), package->size());
+  InstallPath = FromW(argv[2]);
+  FileList = std::make_unique<TStringList>();
+  CmdList = std::make_unique<TStringList>();
+
+  InitSynchronize();
+  HWND window = ::CreateWindowExW(0, L"STATIC", L"worker check", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+  WindowView view(window);
+  DecodeOptions options;
+  options.pauseMs = pauseMs;
+  const DWORD start = ::GetTickCount();
+  new TDecodeThread(view, options);
+
+  int result = -1;
+  MSG msg;
+  while (result < 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd == window && msg.message == WM_PACKAGE_RESULT) {
+      result = static_cast<int>(msg.wParam);
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  const DWORD elapsed = ::GetTickCount() - start;
+
+  std::printf("result %d\n", result);
+  std::string line = "progress";
+  for (int32_t p : view.progress) line += " " + std::to_string(p);
+  PrintLine(line);
+  std::printf("statuses %d\nrestart %d\nmilliseconds %lu\n", view.statuses, bRestart ? 1 : 0,
+              static_cast<unsigned long>(elapsed));
+  for (int i = 1; i < FileList->Count(); ++i) PrintLine("file " + ToUtf8((*FileList)[i]));
+  for (int i = 0; i < CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*CmdList)[i]));
+  std::fflush(stdout);
+  return result == PKG_DONE ? 0 : 1;
+}
