@@ -1,20 +1,32 @@
 #include "startup/application_entry.h"
 
+#include <memory>
+
 #include "forms/application.h"
 #include "startup/startup.h"
-#include "startup/temporary_main_window.h"
+#include "ui/main_form.h"
 
 namespace setup {
 
+// The main window runs the whole installation. Its creation handler may already end the setup
+// (no package, a declined question, a newer installed version); unattended, the window is never
+// shown and the loop runs until the install ends it.
 int RunApplication() {
-  TApplication& application = Application();
-  application.Initialize();
-  // The application's own window, not the main form, carries the task-bar button.
-  application.MainFormOnTaskBar = false;
-  application.SetTitle(kSetupTitle);
-  // The first form created is the main form; its creation handler may end the application.
-  application.CreateForm<TTemporaryMainForm>();
-  application.Run();
+  TApplication& app = Application();
+  app.Initialize();
+  app.SetTitle(kSetupTitle);
+  auto form = std::make_unique<TMainForm>(TMainFormServices::System());
+  app.SetMainForm(form.get());
+  if (!app.Terminated()) {
+    if (form->bSilent) {
+      while (!app.Terminated() && app.HandleOneMessage()) {
+      }
+    } else {
+      app.Run();
+    }
+  }
+  app.SetMainForm(nullptr);
+  form.reset();
   return 0;
 }
 
