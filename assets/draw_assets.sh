@@ -95,7 +95,7 @@ save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
   -fill none -stroke '#8DB4DD' -draw 'rectangle 132,183 385,205' -stroke none \
   -fill "$PALE" -draw 'rectangle 0,352 549,399' \
   -fill "$RULE" -draw 'rectangle 0,352 549,352' \
-  -fill '#7A8FA6' -pointsize 11 -annotate +300+380 'Halvoret 版权所有' \
+  -fill '#7A8FA6' -pointsize 11 -annotate +440+380 'Halvoret 版权所有' \
   -alpha set "${CORNERS[@]}" BK_OPTIONS.png
 
 band 90 26 '正在为您安装,请稍候'
@@ -145,14 +145,13 @@ slide SLIDE3.png '#25509E' '#4C86DA' '软件管家' '安全下载,轻松升级�
 # Rounded button face: vertical gradient, rounded outline, optional centred text.
 face() { # file W H radius top bottom border [text colour size]
   local file=$1 w=$2 h=$3 r=$4 top=$5 bottom=$6 border=$7 text=${8:-} colour=${9:-white} size=${10:-12}
-  local args=(-size "${w}x${h}" "gradient:$top-$bottom"
-    '(' -size "${w}x${h}" xc:none -fill white -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) $r,$r" ')'
-    -compose DstIn -composite -compose Over
+  # The outline is drawn first and the rounded mask cut last, so nothing of the outline's
+  # anti-aliasing spills into the clear corners.
+  local args=(-size "${w}x${h}" "gradient:$top-$bottom" -alpha set
     -fill none -stroke "$border" -strokewidth 1
-    -draw "roundrectangle 0.5,0.5 $((w - 1)).5,$((h - 1)).5 $r,$r" -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) $r,$r"
-    -stroke none)
-  # The outline above is drawn twice, half a pixel apart, so it stays crisp at the edges
-  # while the corners keep a soft, anti-aliased curve.
+    -draw "roundrectangle 0.5,0.5 $((w - 2)).5,$((h - 2)).5 $r,$r" -stroke none
+    '(' -size "${w}x${h}" xc:none -fill white -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) $r,$r" ')'
+    -compose DstIn -composite -compose Over)
   if [ -n "$text" ]; then
     args+=(-fill "$colour" -font "$FONT_CN" -pointsize "$size" -gravity center -annotate +0+0 "$text" -gravity NorthWest)
   fi

@@ -130,6 +130,23 @@ TEST(Pictures, MessageBoxBackgroundStretchesWithoutSeams) {
       ASSERT_EQ(p.at(x, y), p.at(p.width / 2, p.height / 2)) << "body not plain at (" << x << "," << y << ")";
 }
 
+// Rounded buttons: see-through outside the rounding, solid inside, so they sit cleanly on any
+// background.
+TEST(Pictures, RoundedButtonsHaveClearCornersAndSolidFaces) {
+  for (const char* name : {kBtnInstallNormal, kBtnInstallHot, kBtnInstallDown, kBtnInstallGray,
+                           kBtnBrowseNormal, kBtnBrowseHot, kBtnBrowseDown, kBtnCaptionNormal,
+                           kBtnCaptionHot, kBtnCaptionDown, kBtnCaptionGray, kMsgBoxBtnNormal,
+                           kMsgBoxBtnHot, kMsgBoxBtnDown}) {
+    const Picture p = Load(name);
+    if (p.pixels.empty()) continue;
+    const int w = p.width, h = p.height;
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+      EXPECT_EQ(p.at(x, y).a, 0) << name << " corner (" << x << "," << y << ")";
+    for (auto [x, y] : {std::pair{w / 2, 0}, {0, h / 2}, {w / 2, h / 2}, {w - 1, h / 2}})
+      EXPECT_EQ(p.at(x, y).a, 255) << name << " face (" << x << "," << y << ")";
+  }
+}
+
 // Twelve distinct frames side by side: the spinner actually turns.
 TEST(Pictures, AnimationStripHoldsTwelveDifferentFrames) {
   const Picture p = Load(kWaitAnim);
