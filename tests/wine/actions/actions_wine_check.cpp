@@ -246,6 +246,15 @@ int main(int argc, char** argv) {
             "QnMgr.exe alone: quoted because of the blank");
   }
 
+  // A program that cannot start is tried three times and reported; the partner program's start
+  // (the finish page's check box) goes through the same seam.
+  Check(DoWinExec(context, u"$InstallDir\\Missing.exe|-x") == WinExecResult::StartFailed, "missing program");
+  Check(SystemProcesses().StartProgram(InstallPath + u"Pellinor\\PellinorSetup.exe"), "partner program started");
+  for (int i = 0; i < 100 && LogLinesOf(ReadAll(log), "PellinorSetup.exe").empty(); ++i) ::Sleep(50);
+  const auto partner = LogLinesOf(ReadAll(log), "PellinorSetup.exe");
+  Check(partner.size() == 1 && partner[0].find("\tflags=0\t") != std::string::npos, "partner program, default start",
+        partner.empty() ? "" : partner[0]);
+
   // Registry, read back with its types.
   const char* setup = "SOFTWARE\\Corbelwick\\Setup";
   const RegRead installTime = Query(HKEY_LOCAL_MACHINE, setup, "InstallTime");
