@@ -134,7 +134,9 @@ int Dump(const std::vector<std::string>& args, std::FILE* out) {
   const auto ini = setup::CreateIniFile(file);
   std::string text;
   for (const auto& section : ini->ReadSections()) {
-    text += "[" + Readable(section, names) + "]\n";
+    text += '[';
+    text += Readable(section, names);
+    text += "]\n";
     for (const auto& key : ini->ReadSectionKeys(section)) {
       const std::u16string stored = ini->ReadString(section, key, u"");
       text += Readable(key, names) + "=" + ToUtf8(TConfig::DecodeValue(stored)) + "\n";

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Registry writes read back from the real registry, and settings files exchanged between the
 # host's packtool and TConfig under wine (both directions, same bytes).
-# Usage: settings_check.sh <settings_wine_check.exe> <host packtool>
+# Usage: settings_check.sh <settings_wine_check.exe> <host packtool> [<Windows packtool.exe>]
 set -uo pipefail
 check=$1
 packtool=$2
+winpacktool=${3:-}
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
@@ -60,6 +61,23 @@ cmp "$host_dir/User.dat" "$wine_file" || {
   fail "packtool and the profile functions wrote different files"
   xxd "$host_dir/User.dat"; xxd "$wine_file"
 }
+
+# 5. The Windows packtool (profile functions, system code page 936) on the same files. Its
+# output is UTF-8 whatever the console; its arguments are checked with ASCII text only, because
+# wine decodes Unix arguments in the ANSI code page when the Unix locale is not installed.
+if [ -n "$winpacktool" ]; then
+  for s in "${settings[@]}"; do
+    IFS='|' read -r section key value <<<"$s"
+    got=$(wine "$winpacktool" settings get 'C:\cfg\host\User.dat' "$section" "$key" | tr -d '\r') ||
+      fail "packtool.exe get $key"
+    [ "$got" = "$value" ] || fail "packtool.exe get $key: '$got' want '$value'"
+  done
+  wine "$winpacktool" settings get 'C:\cfg\host\User.dat' BaseInfo InstallDateTime >/dev/null
+  [ $? -eq 12 ] || fail "packtool.exe get of a missing key did not exit with 12"
+  wine "$winpacktool" settings set 'C:\cfg\win\User.dat' BaseInfo MainVersion 2.0.1.7 || fail "packtool.exe set"
+  got=$("$packtool" settings get "$WINEPREFIX/drive_c/cfg/win/User.dat" BaseInfo MainVersion)
+  [ "$got" = 2.0.1.7 ] || fail "packtool.exe set, host get: '$got'"
+fi
 
 [ "$failures" -eq 0 ] && echo "settings_wine: all checks passed"
 exit "$failures"
