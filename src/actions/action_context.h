@@ -3,6 +3,11 @@
 //
 // The install actions are the main window's operations; they reach the window only through
 // IInstallView, so they run the same against the real window, a headless view or a test fake.
+// They run on the main thread, after a successful extraction, and expect the shared lists
+// FileList, RegPathList, UninstallCmdList and CmdList to exist and InstallPath to be set.
+//
+// The finish handler starts the queued programs with DoWinExec (launch.h), one ExecList entry
+// after the other.
 #pragma once
 
 #include <string>
