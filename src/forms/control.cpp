@@ -80,6 +80,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (sized) Resize();
 }
 
+void TControl::SetFont(const TFont& font) {
+  Font = font;
+  for (TControl* c : children_)
+    if (c->ParentFont) c->SetFont(font);
+  Invalidate();
+}
+
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
   if (!v) Invalidate();

@@ -82,7 +82,11 @@ class TControl {
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool v);
 
-  TFont Font;          // controls take their parent's font when created (ParentFont)
+  TFont Font;          // controls take their parent's font when created
+  // Sets Font here and in every descendant whose ParentFont is on (recursively), as a form's
+  // font reaches its controls. Fonts of windowed controls are applied when their window is made.
+  void SetFont(const TFont& font);
+  bool ParentFont = true;
   TColor Color = clBtnFace;
   TCursor Cursor = TCursor::crDefault;
   std::u16string Name;  // for diagnostics only
@@ -142,7 +146,8 @@ class TControl {
 };
 
 // A control with a window of its own (Windows: a child window of the form, created when the form's
-// window exists; host: state only).
+// window is created, so build windowed controls before the form is first shown or its Handle is
+// asked for, or call CreateNativeWindow() afterwards; host: state only).
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TControl* parent);

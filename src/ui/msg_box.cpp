@@ -116,7 +116,7 @@ TMsgBoxForm::TMsgBoxForm(const TMsgBoxPictures* pictures)
   }
   Caption = u"MsgBoxForm";
   Color = clBtnFace;
-  Font = TFont{u"Tahoma", -12, clWindowText, false, false, kGb2312Charset};
+  SetFont(TFont{u"Tahoma", -12, clWindowText, false, false, kGb2312Charset});
   KeyPreview = true;
   Position = TFormPosition::poScreenCenter;
   SetClientSize(397, 174);
@@ -133,12 +133,12 @@ TMsgBoxForm::TMsgBoxForm(const TMsgBoxPictures* pictures)
     ImgBKMouseDown(s, b, sh, x, y);
   };
 
-  LMsg.Font = Font;
   LMsg.SetBounds(72, 58, 27, 14);
   LMsg.SetCaption(u"LMsg");
 
   ImgIcon.SetBounds(23, 47, 40, 40);
 
+  LTitle.ParentFont = false;
   LTitle.Font = TFont{u"Tahoma", -12, clWhite, true, false, kGb2312Charset};
   LTitle.SetBounds(24, 8, 0, 0);
   LTitle.SetCaption(u"LTitle");
