@@ -59,7 +59,17 @@ int ConfigWrite(const std::u16string& file) {
   TConfig config;
   config.Open(file);
   for (const auto& s : kSettings) config.WriteString(s.section, s.key, s.value);
-  return 0;
+
+  // A write the file system refuses reaches the caller as the INI layer's error.
+  const std::u16string refused = u"C:\\no-such-folder\\Data\\User.dat";
+  config.Open(refused);
+  try {
+    config.WriteString(u"BaseInfo", u"HardwareID", u"x");
+    Fail("config: a write into a missing folder did not fail");
+  } catch (const IniWriteError& e) {
+    if (std::string(e.what()) != "Unable to write to " + ToUtf8(refused)) Fail(std::string("config: message ") + e.what());
+  }
+  return gFailures;
 }
 
 int ConfigRead(const std::u16string& file) {
@@ -136,6 +146,11 @@ int Registry() {
        Bytes({0x89, 0x67, 0x45, 0x23, 0x01, 0, 0, 0})},
       {u"HKEY_CURRENT_USER", kSub.c_str(), u"Lower", u"reg_sz", u"x", false, 0, ""},
       {u"HKEY_CURRENT_USER", u"Software\\OstravinSettingsCheck\\KeyOnly", u"", u"REG_SZ", u"x", true, 0, ""},
+      {u"HKEY_CLASSES_ROOT", u"OstravinSettingsCheck.File", u"Root", u"REG_SZ", u"cr", true, kRegSz, Bytes({'c', 'r', 0})},
+      {u"HKEY_USERS", u".DEFAULT\\Software\\OstravinSettingsCheck", u"Root", u"REG_SZ", u"u", true, kRegSz,
+       Bytes({'u', 0})},
+      {u"HKEY_CURRENT_CONFIG", u"Software\\OstravinSettingsCheck", u"Root", u"REG_SZ", u"cc", true, kRegSz,
+       Bytes({'c', 'c', 0})},
       {u"HKCU", u"SOFTWARE\\Corbelwick\\SettingsCheck", u"Abbrev", u"REG_SZ", u"m", true, kRegSz, Bytes({'m', 0})},
       {u"", u"SOFTWARE\\Corbelwick\\SettingsCheck", u"\u540D\u79F0", u"REG_DWORD", u"7", true, kRegDword,
        Bytes({7, 0, 0, 0})},
