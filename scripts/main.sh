@@ -14,3 +14,7 @@ package=build/win64/examples/ostravin.pkg
 "$packtool" list "$package"
 echo "setup.exe (x86_64): build/win64/src/startup/setup.exe"
 echo "setup.exe (i686):   build/win32/src/startup/setup.exe"
+
+# Install the example product under wine64 in a throwaway prefix and show what was installed
+# ("--interactive": through its pages, with screenshots in docs/).
+./scripts/install_example.sh "$@"

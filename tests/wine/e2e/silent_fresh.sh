@@ -45,8 +45,12 @@ desktop_link=$(find -L "$drive_c/users" -path '*/Desktop/Ostravin.lnk' 2>/dev/nu
 check "desktop link" "$([ -n "$desktop_link" ] && echo yes)" yes
 programs="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ostravin"
 check "programs link" "$([ -f "$programs/Ostravin.lnk" ] && echo yes)" yes
-check "programs link with a Chinese name" "$([ -f "$programs/卸载Ostravin.lnk" ] && echo yes)" yes ||
-  ls -b "$programs" >&2
+# wine writes non-ASCII file names only when the machine has the locale that LC_ALL names.
+if locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  check "programs link with a Chinese name" "$([ -f "$programs/卸载Ostravin.lnk" ] && echo yes)" yes
+else
+  echo "note: no zh_CN.UTF-8 locale here; the link with a Chinese name is checked in the manifest only"
+fi
 
 # Manifest: files in archive order, then the links, then the registry keys and uninstall lines.
 m=$(manifest "$pf_dir")
