@@ -22,7 +22,10 @@ std::vector<std::u16string> SplitNames(const std::vector<wchar_t>& buf, DWORD le
   while (p < end && *p) {
     std::u16string name = FromW(p);
     p += name.size() + 1;
-    names.push_back(std::move(name));
+    // A repeated section is listed once: only its first occurrence is read.
+    bool seen = false;
+    for (const auto& n : names) seen = seen || SameTextIgnoreCase(n, name);
+    if (!seen) names.push_back(std::move(name));
   }
   return names;
 }
