@@ -7,8 +7,10 @@
 //   restart <0|1>
 //   file <path>          one line per FileList entry after "[Files]"
 //   command <line>       one line per CmdList entry
+//   peak_working_set_mib, packed_plus_unpacked_mib, over_mib: memory against the package's needs
 // Usage: worker_wine_check.exe <package> <install-folder ending in \> [pause-ms]
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   ResStream = std::make_unique<TMemoryStream>();
   ResStream->Write(package->data(), package->size());
+  PackageHeader loaded;
+  ReadPackageHeader(*ResStream, loaded);
+  const uint32_t packedSize = loaded.PackedSize;
+  const uint32_t unpackedSize = loaded.UnpackedSize;
   InstallPath = FromW(argv[2]);
   FileList = std::make_unique<TStringList>();
   CmdList = std::make_unique<TStringList>();
@@ -87,12 +93,20 @@ int wmain(int argc, wchar_t** argv) {
   }
   const DWORD elapsed = ::GetTickCount() - start;
 
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
+  const double peakMiB = memory.PeakWorkingSetSize / (1024.0 * 1024.0);
+  const double needMiB = (static_cast<double>(packedSize) + unpackedSize) / (1024.0 * 1024.0);
+
   std::printf("result %d\n", result);
   std::string line = "progress";
   for (int32_t p : view.progress) line += " " + std::to_string(p);
   PrintLine(line);
   std::printf("statuses %d\nrestart %d\nmilliseconds %lu\n", view.statuses, bRestart ? 1 : 0,
               static_cast<unsigned long>(elapsed));
+  std::printf("peak_working_set_mib %.1f\npacked_plus_unpacked_mib %.1f\nover_mib %.1f\n", peakMiB, needMiB,
+              peakMiB - needMiB);
   for (int i = 1; i < FileList->Count(); ++i) PrintLine("file " + ToUtf8((*FileList)[i]));
   for (int i = 0; i < CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*CmdList)[i]));
   std::fflush(stdout);

@@ -1,0 +1,81 @@
+// Runs the extraction worker natively on one package, for bench/worker_bench.sh:
+//   bench_worker <package> <install-folder> [pause-ms]
+// Loads the package into ResStream (as the setup has it in memory), runs TDecodeThread with the
+// headless synchronised-call loop, and prints the result, the wall time and the peak resident
+// memory next to what the package itself needs (PackedSize + UnpackedSize).
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "forms/thread.h"
+#include "package/decode_thread.h"
+#include "package/package.h"
+#include "platform/codepage.h"
+#include "startup/shared_state.h"
+
+using namespace setup;
+
+namespace {
+
+class CountingView : public IDecodeView {
+ public:
+  void ShowStatus(const std::u16string&) override { ++statuses; }
+  void ShowProgress(int32_t) override { ++updates; }
+  void PostResult(int32_t code) override { result = code; }
+  int statuses = 0;
+  int updates = 0;
+  std::atomic<int32_t> result{-1};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_worker <package> <install-folder> [pause-ms]\n");
+    return 2;
+  }
+  const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : kExtractPauseMs;
+
+  std::FILE* f = std::fopen(argv[1], "rb");
+  if (!f) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 3;
+  }
+  ResStream = std::make_unique<TMemoryStream>();
+  std::fseek(f, 0, SEEK_END);
+  ResStream->SetSize(static_cast<uint64_t>(std::ftell(f)));
+  std::fseek(f, 0, SEEK_SET);
+  const size_t got = std::fread(ResStream->Memory(), 1, ResStream->Size(), f);
+  std::fclose(f);
+  if (got != ResStream->Size()) return 3;
+  PackageHeader header;
+  ReadPackageHeader(*ResStream, header);
+
+  std::u16string folder = FromUtf8(argv[2]);
+  for (auto& c : folder)
+    if (c == u'/') c = u'\\';
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  InstallPath = folder;
+  FileList = std::make_unique<TStringList>();
+  CmdList = std::make_unique<TStringList>();
+
+  InitSynchronize();
+  CountingView view;
+  DecodeOptions options;
+  options.pauseMs = pauseMs;
+  const auto start = std::chrono::steady_clock::now();
+  new TDecodeThread(view, options);
+  while (view.result == -1) CheckSynchronize(50);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  const double peakMiB = usage.ru_maxrss / 1024.0;
+  const double needMiB = (static_cast<double>(header.PackedSize) + header.UnpackedSize) / (1024.0 * 1024.0);
+  std::printf("result %d files %u seconds %.3f peak_rss_mib %.1f packed_plus_unpacked_mib %.1f over_mib %.1f\n",
+              static_cast<int>(view.result), header.FileCount, seconds, peakMiB, needMiB, peakMiB - needMiB);
+  return view.result == PKG_DONE ? 0 : 1;
+}
