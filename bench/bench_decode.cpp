@@ -1,9 +1,9 @@
 // Times the setup's own package code on one file, for bench/package_bench.sh:
 //   bench_decode unpack <package>   VerifyPackage + UnpackPackage, as the extraction worker runs them
 //   bench_decode decode <stream>    TSevenZipClass::DecodeBuffer on a bare LZMA-alone stream
-//   bench_decode md5 <file>         MD5 of the file, printed as md5sum does
-// Each reads the whole file first (as the setup has its package in memory) and exits non-zero
-// when the code reports a failure.
+//   bench_decode md5 <file>         MD5 of the file read in pieces, printed as md5sum does
+// unpack and decode read the whole file first (the setup has its package in memory); each exits
+// non-zero when the code reports a failure.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +19,29 @@ namespace {
 bool ReadAll(const char* path, std::vector<uint8_t>& out) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return false;
-  uint8_t chunk[1 << 16];
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    out.resize(static_cast<size_t>(size));
+    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// MD5 of a file read in 32 KiB pieces, the way md5sum reads, so both time the digest itself.
+bool Md5OfFile(const char* path, uint8_t digest[16]) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  setup::Md5Context context;
+  setup::Md5Init(context);
+  static uint8_t chunk[32 * 1024];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.insert(out.end(), chunk, chunk + n);
+  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) setup::Md5Update(context, chunk, n);
   const bool ok = !std::ferror(f);
   std::fclose(f);
+  setup::Md5Final(digest, context);
   return ok;
 }
 
@@ -36,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[1];
   std::vector<uint8_t> data;
-  if (!ReadAll(argv[2], data)) {
+  if (mode != "md5" && !ReadAll(argv[2], data)) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 3;
   }
@@ -58,11 +76,11 @@ int main(int argc, char** argv) {
     setup::TSevenZipClass decoder;
     if (!decoder.DecodeBuffer(data.data(), data.size(), output)) code = 1;
   } else if (mode == "md5") {
-    setup::Md5Context context;
-    setup::Md5Init(context);
-    setup::Md5Update(context, data.data(), data.size());
     uint8_t digest[16];
-    setup::Md5Final(digest, context);
+    if (!Md5OfFile(argv[2], digest)) {
+      std::fprintf(stderr, "cannot read %s\n", argv[2]);
+      return 3;
+    }
     for (uint8_t b : digest) std::printf("%02x", b);
     std::printf("  %s\n", argv[2]);
   } else {

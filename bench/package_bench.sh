@@ -7,6 +7,9 @@
 #
 # usage: bench/package_bench.sh [build-dir]     (default build/native; needs packtool and
 #        bench_decode built there, and hyperfine, xz, 7zz, md5sum on PATH)
+# BENCH_CACHE=<dir> keeps the payload's package there and reuses it on the next run (packing
+# 90 MB with a 64 MiB dictionary takes minutes). BENCH_RUNS sets hyperfine's runs (default 5).
+# Figures: wall time, and CPU time (user + system), which a busy machine disturbs less.
 set -eu
 
 build=${1:-build/native}
@@ -23,6 +26,11 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
+cache=${BENCH_CACHE:-}
+if [ -n "$cache" ] && [ -f "$cache/bench.pkg" ]; then
+  echo "reusing $cache/bench.pkg"
+  cp "$cache/bench.pkg" "$work/bench.pkg"
+else
 
 # Copies files listed as "size path" (sorted by path) under $2 until $3 bytes are reached.
 take() {
@@ -46,6 +54,8 @@ pack_start=$(date +%s)
 pack_end=$(date +%s)
 pkg_bytes=$(stat -c %s "$work/bench.pkg")
 echo "package: $pkg_bytes bytes, packed in $((pack_end - pack_start)) s"
+if [ -n "$cache" ]; then mkdir -p "$cache" && cp "$work/bench.pkg" "$cache/bench.pkg"; fi
+fi
 "$packtool" list "$work/bench.pkg" | sed -n '2,7p'
 
 # The package's LZMA-alone stream on its own, and the archive it decodes to.
@@ -71,11 +81,14 @@ import json, sys
 decode = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 md5 = {r["command"]: r for r in json.load(open(sys.argv[2]))["results"]}
 size = int(sys.argv[3])
+def cpu(r):
+    return r["user"] + r["system"]
 def row(name, r, ref, refname):
     mean, sd = r["mean"], r["stddev"] or 0.0
-    print(f"  {name:24s} {mean*1000:9.1f} ms ± {sd*1000:6.1f}   {size/mean/1e6:8.1f} MB/s   "
-          f"{mean/ref['mean']:5.2f}x {refname}")
+    print(f"  {name:24s} {mean*1000:8.0f} ms ± {sd*1000:5.0f} {size/mean/1e6:7.1f} MB/s {mean/ref['mean']:5.2f}x"
+          f"  | {cpu(r)*1000:8.0f} ms {size/cpu(r)/1e6:7.1f} MB/s {cpu(r)/cpu(ref):5.2f}x   ({refname})")
 print()
+print(f"  {'':24s} {'wall time':^38s}  | {'CPU time (user + system)':^34s}")
 print("decode (MB/s of decoded archive):")
 seven = decode["7zz e"]
 for name in ["ours: verify + decode", "ours: decode", "xz --format=lzma -d", "7zz e"]:
@@ -84,9 +97,10 @@ print("md5:")
 for name in ["ours: md5", "md5sum"]:
     row(name, md5[name], md5["md5sum"], "of md5sum")
 print()
-d = decode["ours: decode"]["mean"] / seven["mean"]
-v = decode["ours: verify + decode"]["mean"] / seven["mean"]
-m = md5["ours: md5"]["mean"] / md5["md5sum"]["mean"]
-print(f"targets: decode {d:.2f}x of 7zz (verify + decode {v:.2f}x; target <= 1.25), "
-      f"md5 {m:.2f}x of md5sum (target <= 1.20)")
+for label, f in (("wall", lambda r: r["mean"]), ("CPU", cpu)):
+    d = f(decode["ours: decode"]) / f(seven)
+    v = f(decode["ours: verify + decode"]) / f(seven)
+    m = f(md5["ours: md5"]) / f(md5["md5sum"])
+    print(f"targets ({label}): decode {d:.2f}x of 7zz (verify + decode {v:.2f}x; target <= 1.25), "
+          f"md5 {m:.2f}x of md5sum (target <= 1.20)")
 PY

@@ -77,7 +77,7 @@ Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands)
   for (const ArchiveFile& f : files) {
     if (f.name.size() >= setup::kFileRecordNameSize)
       throw ToolError(kExitNameTooLong, "name over 259 bytes: " + f.name.substr(0, 80) + "...");
-    if (f.data.size() > kMax32) throw ToolError(kExitTooLarge, "file over 4 GiB: " + f.name);
+    if (static_cast<uint64_t>(f.data.size()) > kMax32) throw ToolError(kExitTooLarge, "file over 4 GiB: " + f.name);
     total += f.data.size();
   }
   total += commands.size();
@@ -110,7 +110,7 @@ Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands)
 }
 
 Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
-  if (archive.size() > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
+  if (static_cast<uint64_t>(archive.size()) > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
   CLzmaEncProps props;
   LzmaEncProps_Init(&props);
   props.level = 5;
@@ -148,14 +148,14 @@ Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
   const SRes res = LzmaEnc_Encode(encoder, &sink.vt, &in.vt, &progress.vt, &g_alloc, &g_alloc);
   if (res == SZ_ERROR_MEM || sink.failed) throw ToolError(kExitNoMemory, "no memory for LZMA encoding");
   if (res != SZ_OK) throw ToolError(kExitInternal, "LZMA encoder failed with code " + std::to_string(res));
-  if (out.size() > kMax32)
+  if (static_cast<uint64_t>(out.size()) > kMax32)
     throw ToolError(kExitTooLarge, "packed data over 4 GiB");
   return out;
 }
 
 Bytes AssemblePackage(const Bytes& packed, const std::string& version, uint32_t fileCount) {
   if (version.size() > 15) throw ToolError(kExitBadProduct, "version over 15 bytes: " + version);
-  if (packed.size() > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
+  if (static_cast<uint64_t>(packed.size()) > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
   setup::PackageHeader header;
   std::memset(&header, 0, sizeof(header));
   std::memcpy(header.Magic, setup::kPackageMagic, sizeof(header.Magic));

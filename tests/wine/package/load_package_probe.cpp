@@ -1,0 +1,29 @@
+// Loads the package resource of its own module and runs the extraction worker's first phase.
+// Exit code: the result code (0 when sound); 20 when LoadPackage finds no package (ResStream then
+// null); 21 when the archive is not what the header promises. Prints the header's version and
+// counts.
+#include <cstdio>
+
+#include "package/load_package.h"
+#include "package/package.h"
+#include "startup/shared_state.h"
+
+int main() {
+  using namespace setup;
+  if (!LoadPackage()) {
+    std::printf("no package, ResStream %s\n", ResStream ? "set" : "null");
+    return ResStream ? 22 : 20;
+  }
+  const uint64_t loaded = ResStream->Size();
+  const bool atEnd = ResStream->Position() == loaded;
+  PackageHeader header;
+  ReadPackageHeader(*ResStream, header);
+  PackedBuffer packed;
+  int32_t result = VerifyPackage(*ResStream, packed);
+  if (result == PKG_OK) result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *ResStream);
+  std::printf("loaded %llu bytes (position at end: %d), version %s, %u files, result %s\n",
+              static_cast<unsigned long long>(loaded), atEnd ? 1 : 0, PackageVersionBytes(header).c_str(),
+              header.FileCount, PackageResultName(result));
+  if (result != PKG_OK) return result;
+  return ResStream->Size() == header.UnpackedSize && header.FileCount == 2 && atEnd ? 0 : 21;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# packtool_round_trip.sh <packtool.exe> [host-packtool]: build, list, verify and extract under wine, with a
+# Chinese file name (code page 936), and the exit codes of a damaged package and an unsafe path.
+set -u
+packtool=$1
+host_packtool=${2:-}
+work=$(mktemp -d /tmp/packtool-wine.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"  # a folder under Z:, so wine takes the Unix paths below as they are
+# Wine decodes Unix file names in the locale's character set; zh_CN.UTF-8 is not generated here,
+# so name UTF-8 directly (packtool's code page is its own option, not the system's).
+export LC_ALL=C.UTF-8
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$work/product/InstallDir/Data" "$work/product/Common Files/Corbelwick"
+printf 'hello\r\n' > "$work/product/InstallDir/readme.txt"
+head -c 70000 "$packtool" > "$work/product/InstallDir/Data/part.bin"
+printf 'shared' > "$work/product/Common Files/Corbelwick/共享.txt"
+touch -d '2021-03-04 05:06:07 UTC' "$work/product/InstallDir/readme.txt"
+printf 'line one\r\n' > "$work/commands.txt"
+
+wine "$packtool" build "$work/product" --commands "$work/commands.txt" --version 1.2 -o "$work/a.pkg" ||
+  fail "build exited $?"
+wine "$packtool" verify "$work/a.pkg" || fail "verify exited $?"
+list=$(wine "$packtool" list "$work/a.pkg") || fail "list exited $?"
+echo "$list"
+echo "$list" | grep -q 'readme.txt	7	2021-03-04 05:06:07 UTC' || fail "list lacks readme.txt with its time"
+echo "$list" | grep -q '共享.txt' || fail "list lacks the Chinese name"
+wine "$packtool" extract "$work/a.pkg" -o "$work/out" || fail "extract exited $?"
+diff -r "$work/product/InstallDir" "$work/out/InstallDir" || fail "extracted InstallDir differs"
+cmp "$work/product/Common Files/Corbelwick/共享.txt" "$work/out/Common Files/Corbelwick/共享.txt" ||
+  fail "extracted Chinese name differs"
+cmp "$work/commands.txt" "$work/out/commands.txt" || fail "commands.txt differs"
+[ "$(stat -c %Y "$work/out/InstallDir/readme.txt")" = "$(stat -c %Y "$work/product/InstallDir/readme.txt")" ] ||
+  fail "readme.txt time not restored"
+
+# The native packtool's package and the Windows one are the same bytes for the same input.
+if [ -n "$host_packtool" ] && [ -x "$host_packtool" ]; then
+  wine "$packtool" build "$work/product" --commands "$work/commands.txt" --version 1.2 --mtime 5 -o "$work/w.pkg"
+  "$host_packtool" build "$work/product" --commands "$work/commands.txt" --version 1.2 --mtime 5 -o "$work/n.pkg"
+  cmp "$work/w.pkg" "$work/n.pkg" || fail "Windows and native packages differ"
+fi
+
+cp "$work/a.pkg" "$work/bad.pkg"
+printf '\377' | dd of="$work/bad.pkg" bs=1 seek=100 conv=notrunc 2>/dev/null
+wine "$packtool" verify "$work/bad.pkg"
+code=$?
+[ $code -eq 8 ] || fail "damaged package: exit $code, expected 8"
+wine "$packtool" build "$work/missing" --version 1 -o "$work/x.pkg"
+code=$?
+[ $code -eq 3 ] || fail "missing product folder: exit $code, expected 3"
+echo PASS
