@@ -11,7 +11,7 @@ endif()
 target_sources(setup_startup PRIVATE startup_system_win32.cpp)
 
 # The entry and the application hand-over, compiled once for every setup executable.
-add_library(setup_entry OBJECT main_win32.cpp application_entry_win32.cpp temporary_main_window.cpp)
+add_library(setup_entry OBJECT main_win32.cpp application_entry_win32.cpp)
 target_link_libraries(setup_entry PUBLIC setup_startup setup_package setup_state setup_forms setup_platform)
 
 set_property(GLOBAL PROPERTY SETUP_STARTUP_DIR ${CMAKE_CURRENT_LIST_DIR})

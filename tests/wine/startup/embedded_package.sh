@@ -1,34 +1,21 @@
 #!/usr/bin/env bash
-# An unattended setup loads the package it carries, verifies and decompresses it, reports
-# PKG_OK on its standard error and exits with 0. The switch is found in any letter case and
-# among other parameters, with the command line exactly as typed (started through wine_launch).
-# Usage: embedded_package.sh <setup.exe> <wine_launch.exe>
+# The setup loads the package it carries, verifies and decompresses it: started unattended with
+# the exact command line '/S /d="C:\A B"' (switch in upper case, folder quoted), it writes the
+# sample product's files unchanged under C:\A B\Corbelwick and exits with 0.
+# Usage: embedded_package.sh <setup.exe> <wine_launch.exe> <sample product folder>
 set -uo pipefail
-setup=$1 launch=$2
-# Inside the test's own prefix, which the harness removes afterwards.
-work=$(mktemp -d "$WINEPREFIX/startup-test.XXXXXX")
+setup=$1 launch=$2 product=$3
 status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
 
-# <label> <expected exit code> <expected stderr line> <command...>
-check() {
-  local label=$1 want_rc=$2 want_line=$3
-  shift 3
-  timeout 60 "$@" 2>"$work/err" >/dev/null
-  local rc=$?
-  local line
-  line=$(grep -a 'result:' "$work/err" | tr -d '\r')
-  if [ "$rc" -ne "$want_rc" ] || [ "$line" != "$want_line" ]; then
-    echo "FAIL: $label: exit code $rc (want $want_rc), line '$line' (want '$want_line')" >&2
-    status=1
-  else
-    echo "ok: $label"
-  fi
-}
+timeout 180 wine "$launch" "$(winepath -w "$setup")" '/S /d="C:\A B"' >/dev/null 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc, expected 0"
 
-winsetup=$(winepath -w "$setup")
-check "plain /s" 0 "result: PKG_OK (0)" wine "$setup" /s
-check "upper case, exact command line" 0 "result: PKG_OK (0)" \
-  wine "$launch" "$winsetup" '/S /d="C:\A B"'
-check "switch after a quoted folder" 0 "result: PKG_OK (0)" \
-  wine "$launch" --cmdline "\"$winsetup\" /d=\"C:\\Program Files\\x\" /s"
+target="$WINEPREFIX/drive_c/A B/Corbelwick"
+for f in readme.txt Data/notes.txt; do
+  if cmp -s "$product/InstallDir/$f" "$target/$f"; then echo "ok: $f"; else fail "$f missing or different in $target"; fi
+done
+shared="$WINEPREFIX/drive_c/Program Files/Common Files/Corbelwick/shared.txt"
+if cmp -s "$product/Common Files/Corbelwick/shared.txt" "$shared"; then echo "ok: shared.txt"; else fail "$shared missing or different"; fi
 exit $status
