@@ -86,7 +86,7 @@ if [ -n "$winbuild" ]; then
   wine "$check" "$pkg_w" "$out_w" 0 >/dev/null 2>&1 || true  # warm the prefix
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/wine.json" \
     --prepare "rm -rf $work/wine_out $work/zout" \
-    -n "wine worker (pause 0)" "wine $check $pkg_w $out_w 0" \
+    -n "wine worker (pause 0)" "wine $check '$pkg_w' '$out_w' 0" \
     -n "7zz x (native)" "7zz x -y -mmt=1 -o$work/zout $work/bench.7z" >/dev/null
   rm -rf "$work/wine_out"
   wine "$check" "$pkg_w" "$out_w" 0 | tr -d '\r' | grep -E '^(result|milliseconds|peak_working_set_mib|over_mib)' | sed 's/^/  in-process: /'
