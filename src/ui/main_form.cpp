@@ -53,9 +53,6 @@ void LoadImage(TImage& image, const char* resourceName) {
 TMainForm::TMainForm(TMainFormServices services) : services_(std::move(services)) {
   MainForm = this;
   BuildLayout();
-  // The window exists from the start: the environment check may post its result to it while the
-  // wait window is open.
-  HandleNeeded();
   FormCreate();
 }
 
@@ -208,6 +205,9 @@ void TMainForm::LoadPictures() {
 
 void TMainForm::FormCreate() {
   Caption = kMessageTitle;
+  // The window exists from here on, with its caption: the environment check may post its result
+  // to it while the wait window is open.
+  HandleNeeded();
 
   const CommandLineOptions options = ParseCommandLine(sParam);
   bSilent = options.bSilent;

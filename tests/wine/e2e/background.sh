@@ -7,11 +7,11 @@ SETUP_EXE=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4
 . "$(dirname "$0")/lib.sh"
 
 start_setup ''
-main=$(wait_window '^Ostravin安装程序$' 90) || { fail "no main window"; finish; }
+main=$(wait_main 90) || { fail "no main window"; finish; }
 sleep 1
 click "$main" 207 294          # install
 click "$main" 439 366          # 后台安装
-wait_no_window '^Ostravin安装程序$' 20 && pass "window hidden" || fail "window still shown"
+wait_main_gone 20 && pass "window hidden" || fail "window still shown"
 
 # Wine shows notification icons in its own tray window when the desktop has no tray of its own.
 tray=$(xdotool search --onlyvisible --class 'Shell_TrayWnd|systray' 2>/dev/null | head -n1)
@@ -22,9 +22,9 @@ if [ -z "$tray" ]; then
 else
   pass "tray window"
   wait_file "$pf_dir/Uninstall.dat" 120 && pass "installed while hidden" || fail "not installed"
-  check "window still hidden" "$(xdotool search --onlyvisible --name '^Ostravin安装程序$' 2>/dev/null | head -n1)" ""
+  check "window still hidden" "$(main_window)" ""
   click "$tray" 8 8 3            # right click on the first icon
-  main=$(wait_window '^Ostravin安装程序$' 20) && pass "window back" || fail "window not back"
+  main=$(wait_main 20) && pass "window back" || fail "window not back"
   click "$main" 439 362          # finish
 fi
 wait_setup 60

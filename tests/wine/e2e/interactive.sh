@@ -11,9 +11,10 @@ work=$(mktemp -d "$WINEPREFIX/e2e.XXXXXX")
 shots=${SHOTS:-$work}
 mkdir -p "$shots"
 pictures="${SETUP_BUILD_DIR:-$(dirname "$SETUP_EXE")/../..}/assets"
+bk_finish=$(find "$pictures" -maxdepth 1 -iname bk_finish.png | head -n1)
 
 start_setup ''
-main=$(wait_window '^Ostravin安装程序$' 90) || { fail "no main window"; finish; }
+main=$(wait_main 90) || { fail "no main window"; finish; }
 pass "main window shown"
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$main")"  # X, Y, WIDTH, HEIGHT
@@ -25,7 +26,7 @@ shot "$main" "$shots/options.png"
 click "$main" 57 375
 click "$main" 207 294
 answer_box Return >/dev/null && pass "agreement message" || fail "no agreement message"
-wait_no_window '^MsgBoxForm$' 20
+wait_no_window 'MsgBoxForm' 20
 sleep 1
 check "nothing installed without the agreement" "$([ -e "$pf_dir" ] && echo exists)" ""
 
@@ -41,7 +42,7 @@ shot "$main" "$shots/finish.png"
 # The partner check box covers its part of the finish page's background.
 differs=$(compare -metric AE \
   <(convert "$shots/finish.png" -crop 122x17+43+353 +repage png:-) \
-  <(convert "$pictures/bk_finish.png" -background white -flatten -crop 122x17+43+353 +repage png:-) \
+  <(convert "$bk_finish" -background white -flatten -crop 122x17+43+353 +repage png:-) \
   null: 2>&1 | cut -d' ' -f1)
 check_match "partner check box shown" "${differs:-0}" '^[1-9][0-9]*$'
 
@@ -56,7 +57,7 @@ sleep 1
 
 # Outline: the three pixels cut off each corner show the desktop as it is without the window.
 import -window root "$work/desktop.png"
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info: 2>/dev/null; }
 for p in 0,0 1,0 0,1 548,0 549,0 549,1 0,399 1,399 0,398 548,399 549,399 549,398; do
   x=$((X + ${p%,*})) y=$((Y + ${p#*,}))
   check "outline pixel $p is outside" "$(pixel "$work/desktop_with_window.png" $x $y)" "$(pixel "$work/desktop.png" $x $y)"

@@ -30,10 +30,12 @@ unix_path() { winepath -u "$1" 2>/dev/null; }
 # run_setup <parameter text> [timeout seconds]: starts setup.exe with exactly "<exe>" <text>
 # and waits; prints nothing, returns the exit code (124 on timeout).
 run_setup() {
+  reg_forget
   timeout "${2:-240}" wine "$LAUNCH_EXE" "$win_setup" "$1" >/dev/null 2>&1
 }
 # start_setup <parameter text>: the same in the background; SETUP_PID is the launcher's pid.
 start_setup() {
+  reg_forget
   wine "$LAUNCH_EXE" "$win_setup" "$1" >/dev/null 2>&1 &
   SETUP_PID=$!
 }
@@ -51,16 +53,36 @@ wait_setup() {
   return 124
 }
 
-# reg_value <key> <value name>: the data of a value ('' when missing), through wine's reg.
+# Registry reads go through one "wine reg query" per key (each start of wine costs seconds on a
+# busy machine); the copies are dropped whenever the setup runs again.
+reg_cache="$WINEPREFIX/.e2e-reg"
+reg_forget() { rm -rf "$reg_cache"; }
+reg_dump() {
+  local file
+  file="$reg_cache/$(echo "$1" | md5sum | cut -c1-16)"
+  if [ ! -f "$file" ]; then
+    mkdir -p "$reg_cache"
+    if wine reg query "$1" 2>/dev/null | tr -d '\r' >"$file.tmp" && [ -s "$file.tmp" ]; then
+      mv "$file.tmp" "$file"
+    else
+      : >"$file"
+      rm -f "$file.tmp"
+      touch "$file.missing"
+    fi
+  fi
+  cat "$file"
+}
+# reg_value <key> <value name>: the data of a value ('' when missing).
 reg_value() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -nE "s/^[[:space:]]+$2[[:space:]]+REG_[A-Z_]+[[:space:]]*//p" | head -n1
+  reg_dump "$1" | sed -nE "s/^[[:space:]]+$2[[:space:]]+REG_[A-Z_]+[[:space:]]*//p" | head -n1
 }
 reg_type() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -nE "s/^[[:space:]]+$2[[:space:]]+(REG_[A-Z_]+).*/\1/p" | head -n1
+  reg_dump "$1" | sed -nE "s/^[[:space:]]+$2[[:space:]]+(REG_[A-Z_]+).*/\1/p" | head -n1
 }
-reg_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+reg_key_exists() {
+  reg_dump "$1" >/dev/null
+  [ ! -f "$reg_cache/$(echo "$1" | md5sum | cut -c1-16).missing" ]
+}
 
 SETUP_KEY='HKLM\SOFTWARE\Corbelwick\Setup'
 UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Corbelwick'
@@ -122,6 +144,34 @@ wait_window() {
   done
   return 1
 }
+# wait_main [timeout s]: the id of the visible main window (550x400; the application's own
+# window carries the same title), or nothing after the timeout.
+main_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name 'Ostravin' 2>/dev/null); do
+    if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 550x400'; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+wait_main() {
+  local t=${1:-60}
+  for _ in $(seq 1 $((t * 5))); do
+    main_window && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_main_gone() {
+  local t=${1:-60}
+  for _ in $(seq 1 $((t * 5))); do
+    main_window >/dev/null || return 0
+    sleep 0.2
+  done
+  return 1
+}
 # wait_no_window <name regex> [timeout s]
 wait_no_window() {
   local t=${2:-60}
@@ -140,7 +190,7 @@ click() {
 # Prints the box's window id.
 answer_box() {
   local id
-  id=$(wait_window '^MsgBoxForm$' 60) || return 1
+  id=$(wait_window 'MsgBoxForm' 60) || return 1
   sleep 0.5
   xdotool key --window "$id" "$1" >/dev/null 2>&1
   echo "$id"

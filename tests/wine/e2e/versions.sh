@@ -42,7 +42,7 @@ check "same version, No: nothing stopped" "$(fixture_log QnTray.exe)" ""
 
 start_setup ''
 answer_box y >/dev/null || fail "same version: no question"
-main=$(wait_window '^Ostravin安装程序$' 60) || fail "same version, Yes: no main window"
+main=$(wait_main 60) || fail "same version, Yes: no main window"
 wait_file "$old/Uninstall.dat" 120 || fail "same version, Yes: not installed"
 sleep 1
 click "$main" 439 362  # finish button
