@@ -18,16 +18,20 @@ namespace fs = std::filesystem;
 namespace packtool {
 namespace {
 
-// True when `path` (which exists) resolves inside `root` (already canonical): a symbolic link
-// planted in the output folder must not carry a write elsewhere.
-bool ResolvesInside(const fs::path& path, const fs::path& root) {
-  std::error_code ec;
-  const fs::path real = fs::canonical(path, ec);
-  if (ec) return false;
-  auto r = root.begin();
-  auto p = real.begin();
-  for (; r != root.end(); ++r, ++p) {
-    if (p == real.end() || *p != *r) return false;
+// Creates the folders of `relative` under `root` one by one. An existing component that is a
+// symbolic link (or not a folder) stops the walk: a link planted in the output folder must not
+// carry a write elsewhere. False when a folder cannot be had that way.
+bool MakeFoldersInside(const fs::path& root, const fs::path& relative) {
+  fs::path current = root;
+  for (const fs::path& part : relative) {
+    current /= part;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(current, ec);
+    if (fs::exists(status)) {
+      if (fs::is_symlink(status) || !fs::is_directory(status)) return false;
+      continue;
+    }
+    if (!fs::create_directory(current, ec) || ec) return false;
   }
   return true;
 }
@@ -80,9 +84,9 @@ int RunExtractCommand(int argc, char** argv) {
   for (size_t i = 0; i < targets.size(); ++i) {
     const ArchiveEntry& e = view.entries[i];
     const fs::path target = root / targets[i];
-    fs::create_directories(target.parent_path(), ec);
-    if (ec || !ResolvesInside(target.parent_path(), root))
-      throw ToolError(kExitUnwritable, "cannot create the folder of " + PathText(target));
+    if (!MakeFoldersInside(root, targets[i].parent_path()))
+      throw ToolError(kExitUnwritable, "cannot create the folder of " + PathText(target) +
+                                           " (or a symbolic link is in the way)");
     // An existing link is replaced, never followed.
     if (fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);
     WriteWholeFile(target, e.data, e.dataSize);

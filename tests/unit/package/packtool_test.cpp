@@ -260,7 +260,8 @@ TEST_F(Packtool, ExtractDoesNotFollowALinkOutOfTheFolder) {
   const fs::path out = dir_ / "out", elsewhere = dir_ / "elsewhere";
   fs::create_directories(out);
   fs::create_directories(elsewhere);
-  fs::create_directory_symlink(elsewhere, out / "InstallDir");
+  fs::create_directories(out / "InstallDir");
+  fs::create_directory_symlink(elsewhere, out / "InstallDir" / "Data");  // B.txt comes first and is written
   const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
   EXPECT_EQ(o.code, packtool::kExitUnwritable) << o.err;
   EXPECT_TRUE(fs::is_empty(elsewhere));
