@@ -26,12 +26,6 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/package_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-cache=${BENCH_CACHE:-}
-if [ -n "$cache" ] && [ -f "$cache/bench.pkg" ]; then
-  echo "reusing $cache/bench.pkg"
-  cp "$cache/bench.pkg" "$work/bench.pkg"
-else
-
 # Copies files listed as "size path" (sorted by path) under $2 until $3 bytes are reached.
 take() {
   sort -k2 | awk -v quota="$3" '{ if (total + $1 > quota) exit; total += $1; print $2 }' |
@@ -41,20 +35,28 @@ take() {
       cp "$f" "$2/$rel"
     done
 }
-half=$((payload_mb * 1024 * 1024 / 2))
-find /usr/bin -maxdepth 1 -type f -size -8M -printf '%s %p\n' | take /usr/bin "$work/product/InstallDir/bin" $half
-find /usr/include -type f -printf '%s %p\n' | take /usr/include "$work/product/InstallDir/include" $half
-printf 'CreateShortCut("$InstallDir\\bin\\ls")\r\n' > "$work/commands.txt"
-payload_bytes=$(du -sb "$work/product" | cut -f1)
-file_count=$(find "$work/product" -type f | wc -l)
 
-echo "payload: $file_count files, $payload_bytes bytes; packing (LZMA, 64 MiB dictionary)..."
-pack_start=$(date +%s)
-"$packtool" build "$work/product" --commands "$work/commands.txt" --version 1.0 --mtime 0 -o "$work/bench.pkg"
-pack_end=$(date +%s)
-pkg_bytes=$(stat -c %s "$work/bench.pkg")
-echo "package: $pkg_bytes bytes, packed in $((pack_end - pack_start)) s"
-if [ -n "$cache" ]; then mkdir -p "$cache" && cp "$work/bench.pkg" "$cache/bench.pkg"; fi
+make_package() {
+  half=$((payload_mb * 1024 * 1024 / 2))
+  find /usr/bin -maxdepth 1 -type f -size -8M -printf '%s %p\n' | take /usr/bin "$work/product/InstallDir/bin" $half
+  find /usr/include -type f -printf '%s %p\n' | take /usr/include "$work/product/InstallDir/include" $half
+  printf 'CreateShortCut("$InstallDir\\bin\\ls")\r\n' > "$work/commands.txt"
+  file_count=$(find "$work/product" -type f | wc -l)
+  echo "payload: $file_count files; packing (LZMA, 64 MiB dictionary)..."
+  pack_start=$(date +%s)
+  "$packtool" build "$work/product" --commands "$work/commands.txt" --version 1.0 --mtime 0 -o "$work/bench.pkg"
+  pack_end=$(date +%s)
+  echo "package: $(stat -c %s "$work/bench.pkg") bytes, packed in $((pack_end - pack_start)) s"
+  rm -rf "$work/product"
+}
+
+cache=${BENCH_CACHE:-}
+if [ -n "$cache" ] && [ -f "$cache/bench.pkg" ]; then
+  echo "reusing $cache/bench.pkg"
+  cp "$cache/bench.pkg" "$work/bench.pkg"
+else
+  make_package
+  if [ -n "$cache" ]; then mkdir -p "$cache" && cp "$work/bench.pkg" "$cache/bench.pkg"; fi
 fi
 "$packtool" list "$work/bench.pkg" | sed -n '2,7p'
 
