@@ -40,10 +40,9 @@ sleep 1.5
 shot "$main" "$shots/finish.png"
 
 # The partner check box covers its part of the finish page's background.
-differs=$(compare -metric AE \
-  <(convert "$shots/finish.png" -crop 122x17+43+353 +repage png:-) \
-  <(convert "$bk_finish" -background white -flatten -crop 122x17+43+353 +repage png:-) \
-  null: 2>&1 | cut -d' ' -f1)
+convert "$shots/finish.png" -crop 122x17+43+353 +repage "$work/partner_shown.png"
+convert "$bk_finish" -background white -flatten -crop 122x17+43+353 +repage "$work/partner_background.png"
+differs=$(compare -metric AE "$work/partner_shown.png" "$work/partner_background.png" null: 2>&1 | cut -d' ' -f1)
 check_match "partner check box shown" "${differs:-0}" '^[1-9][0-9]*$'
 
 # Finish: the queued programs and the partner setup start, the setup ends.
