@@ -41,6 +41,9 @@ class TForm : public TControl {
   ~TForm() override;
 
   std::u16string Caption;            // window text (never visible without a title bar)
+  // Sets Caption and, when the window exists, its text (plain writes to Caption reach the
+  // window only when it is created).
+  void SetCaption(const std::u16string& caption);
   bool StayOnTop = false;            // WS_EX_TOPMOST
   bool MinimizeBox = false;          // system menu with minimise (for the task-bar menu)
   TFormPosition Position = TFormPosition::poScreenCenter;

@@ -23,6 +23,7 @@ void TForm::HandleNeeded() {
   CreateWnd();
 }
 bool TForm::HandleAllocated() const { return created_; }
+void TForm::SetCaption(const std::u16string& caption) { Caption = caption; }
 void TForm::CreateWnd() { CreateChildWindows(*this); }
 
 void TForm::CreateChildWindows(TControl& c) {

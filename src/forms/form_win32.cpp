@@ -82,6 +82,11 @@ void TForm::HandleNeeded() {
 }
 
 bool TForm::HandleAllocated() const { return hwnd_ != nullptr; }
+
+void TForm::SetCaption(const std::u16string& caption) {
+  Caption = caption;
+  if (hwnd_) ::SetWindowTextW(H(hwnd_), W(Caption));
+}
 void* TForm::Handle() {
   HandleNeeded();
   return hwnd_;

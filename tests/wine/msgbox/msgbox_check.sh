@@ -137,6 +137,14 @@ outline)
     fail "window outline differs from the region"
   xdotool key --window "$win" Return
   expect_answer 1 "damaged-package box, Enter"
+
+  # A question box for the README as well.
+  start_box 0x24 '安装新版本将覆盖旧版本，是否继续？' || exit 1
+  geometry
+  import -window root "$work/root.png"
+  convert "$work/root.png" -crop "${W}x${H}+${X}+${Y}" +repage "$shots/msgbox-question.png"
+  xdotool key --window "$win" y
+  expect_answer 6 "question box, y"
   ;;
 *)
   echo "unknown mode $mode"
