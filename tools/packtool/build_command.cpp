@@ -50,7 +50,6 @@ Bytes BuildPackage(const BuildOptions& options) {
       ArchiveFile a;
       a.name = f.name;
       a.data = ReadWholeFile(f.source);
-      if (static_cast<uint64_t>(a.data.size()) > 0xFFFFFFFFull) throw ToolError(kExitTooLarge, "file over 4 GiB: " + PathText(f.source));
       a.lastWriteTime = f.lastWriteTime;
       files.push_back(std::move(a));
     }
