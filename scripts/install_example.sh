@@ -34,7 +34,8 @@ if [ "$mode" == "--interactive" ]; then
 else
   echo "== Unattended installation: setup.exe /s"
   tests/wine/run_in_prefix.sh bash -c '
-    export SETUP_FIXTURE_LOG="C:\\fixture.log"
+    SETUP_EXE=$1 LAUNCH_EXE=$1
+    . "$0/tests/wine/e2e/lib.sh"
     timeout 300 wine "$1" /s; echo "setup.exe exit code: $?"
     "$0/tests/wine/e2e/summary.sh"' "$root" "$setup"
 fi

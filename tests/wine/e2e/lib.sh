@@ -21,6 +21,21 @@ finish() {
 }
 
 drive_c="$WINEPREFIX/drive_c"
+
+# Keep every effect inside the throwaway prefix: the user's shell folders of a booted prefix are
+# links into the Unix home (the desktop link would land there), and wine's menu builder would add
+# desktop entries for the links.
+isolate_prefix() {
+  local d
+  for d in "$drive_c"/users/*/*; do
+    if [ -L "$d" ]; then
+      rm -f "$d"
+      mkdir -p "$d"
+    fi
+  done
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+}
+isolate_prefix
 pf_dir="$drive_c/Program Files/Corbelwick"
 win_setup=$(winepath -w "$SETUP_EXE" 2>/dev/null)
 
