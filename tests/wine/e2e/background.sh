@@ -14,8 +14,13 @@ click "$main" 439 366          # 后台安装
 wait_main_gone 20 && pass "window hidden" || fail "window still shown"
 
 # Wine shows notification icons in its own tray window when the desktop has no tray of its own.
-tray=$(xdotool search --onlyvisible --class 'Shell_TrayWnd|systray' 2>/dev/null | head -n1)
-[ -z "$tray" ] && tray=$(xdotool search --onlyvisible --name 'System Tray' 2>/dev/null | head -n1)
+tray=""
+for _ in $(seq 1 100); do
+  tray=$(xdotool search --onlyvisible --name 'Wine System Tray' 2>/dev/null | head -n1)
+  [ -z "$tray" ] && tray=$(xdotool search --onlyvisible --class 'Shell_TrayWnd|systray' 2>/dev/null | head -n1)
+  [ -n "$tray" ] && break
+  sleep 0.2
+done
 if [ -z "$tray" ]; then
   fail "no tray window found"
   xdotool search --onlyvisible --name '.*' 2>/dev/null | while read -r w; do echo "  window $w: $(xdotool getwindowname "$w")"; done
