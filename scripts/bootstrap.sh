@@ -7,20 +7,32 @@ packages=(
   cmake g++ make ninja-build pkg-config libgtest-dev googletest
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
-  lzma-dev libstb-dev 7zip xz-utils hyperfine
+  lzma-dev libstb-dev 7zip xz-utils hyperfine locales
 )
+
+# wine maps file names and code page 936 through the Unix locale: zh_CN.UTF-8 must exist, or
+# Chinese file names cannot be written by Windows programs under wine.
+ensure_locale() {
+  if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    return 0
+  fi
+  $SUDO sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+}
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
   echo "bootstrap: all packages present"
   exit 0
 fi
-
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 # wine32 would replace the loader with one this kernel cannot run: never pull it in.
@@ -29,4 +41,5 @@ if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q "install ok install
   echo "bootstrap: wine32 is installed; remove it (this machine cannot run 32-bit code)" >&2
   exit 1
 fi
+ensure_locale
 echo "bootstrap: done"
