@@ -60,7 +60,7 @@ EnvCheckEnv SystemEnvCheckEnv(TForm* mainWindow) {
 }
 
 DetectResult DetectInstallation(const EnvCheckEnv& env) {
-  const auto value = env.registry->QueryValue(RegRoot::LocalMachine, kSetupKey, kInstallPathValue);
+  const auto value = env.registry->QueryValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue);
   if (!value || value->data.size() > kInstallPathBufferSize) return DetectResult::NotInstalled;
   // The text of the zero-filled buffer: up to the first zero byte.
   const std::string& bytes = value->data;

@@ -34,7 +34,7 @@ extern int32_t iWaitMode;
 extern std::atomic<bool> bCheckDone;
 
 // Registry key and value where the product records its install folder (HKEY_LOCAL_MACHINE).
-inline constexpr char kSetupKey[] = "SOFTWARE\\Corbelwick\\Setup";
+inline constexpr char kSetupKeyAnsi[] = "SOFTWARE\\Corbelwick\\Setup";
 inline constexpr char kInstallPathValue[] = "InstallPath";
 // The install folder value is read into a buffer of this many bytes; a longer value fails to
 // read, as RegQueryValueExA fails with ERROR_MORE_DATA.

@@ -8,9 +8,17 @@ if [ -f "$prefix/.booted" ]; then
 fi
 rm -rf "$prefix"
 mkdir -p "$prefix"
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
 wine wineboot -i >/dev/null 2>&1
 wineserver -w
+# wine links the user's Desktop, Documents and the like to the Unix home folder: make them real
+# folders inside the prefix so that what a test installs (links, files) never leaves it.
+for link in "$prefix"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then
+    rm "$link"
+    mkdir -p "$link"
+  fi
+done
 touch "$prefix/.booted"
 echo "wine template prefix ready: $prefix"

@@ -9,7 +9,8 @@ set -uo pipefail
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
 cp -a "$WINE_TEMPLATE_PREFIX/." "$WINEPREFIX/"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+# No menu entries or desktop files in the Unix home for links that tests create.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 export LC_ALL=zh_CN.UTF-8
 
 # A display of our own: the lowest free :N from 100 up (the lock file tells what is taken).

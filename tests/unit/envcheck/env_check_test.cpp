@@ -60,7 +60,7 @@ class EnvCheckTest : public ::testing::Test {
     return ToAnsi(FromUtf8(dir.string())) + "/";
   }
   void RecordInstallPath(const std::string& ansiFolder) {
-    registry_.SetValue(RegRoot::LocalMachine, kSetupKey, kInstallPathValue, kRegSz,
+    registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz,
                        ansiFolder + std::string(1, '\0'));
   }
   void WriteInstalledVersion(const std::string& ansiFolder, const std::u16string& version) {
@@ -117,7 +117,7 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     SCOPED_TRACE(c.why);
     SetUp();
     const std::string folder = InstallFolder(u"产品");
-    if (c.key) registry_.CreateKey(RegRoot::LocalMachine, kSetupKey);
+    if (c.key) registry_.CreateKey(RegRoot::LocalMachine, kSetupKeyAnsi);
     if (c.value) RecordInstallPath(*c.value == "<dir>" ? folder : *c.value);
     if (c.installed) WriteInstalledVersion(folder, *c.installed);
     if (c.magic) LoadPackage(c.magic, "1.0");

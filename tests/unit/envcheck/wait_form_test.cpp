@@ -143,7 +143,7 @@ TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
 
 TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   // Detect over a recorded installation with a same-version package.
-  registry_.SetValue(RegRoot::LocalMachine, kSetupKey, kInstallPathValue, kRegSz, std::string("C:\\Nowhere\\\0", 12));
+  registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz, std::string("C:\\Nowhere\\\0", 12));
   PackageHeader h{};
   std::memcpy(h.Magic, "KQRW", 4);
   ResStream = std::make_unique<TMemoryStream>();
