@@ -57,13 +57,16 @@ int wmain(int argc, wchar_t** argv) {
   }
   const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10)) : kExtractPauseMs;
 
-  const auto package = SystemFileSystem().ReadFile(FromW(argv[1]));
-  if (!package) {
-    std::fprintf(stderr, "cannot read the package\n");
-    return 3;
-  }
   ResStream = std::make_unique<TMemoryStream>();
-  ResStream->Write(package->data(), package->size());
+  {
+    // The file's bytes are released once copied, so that only ResStream holds the package.
+    auto package = SystemFileSystem().ReadFile(FromW(argv[1]));
+    if (!package) {
+      std::fprintf(stderr, "cannot read the package\n");
+      return 3;
+    }
+    ResStream->Write(package->data(), package->size());
+  }
   PackageHeader loaded;
   ReadPackageHeader(*ResStream, loaded);
   const uint32_t packedSize = loaded.PackedSize;
