@@ -11,37 +11,44 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # No window manager runs here: without this, wine waits for one (about ten seconds) whenever a
-# window that the user clicked is hidden.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-wineserver -w
+# window that the user clicked is hidden. Keys need no click, so that mode keeps wine's default.
+if [ "$mode" != keys ]; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+fi
 
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
-# Starts the box (kind, message, [rendering]) in the background; sets pid and win (the X window
-# id of the visible box). The message goes through a UTF-8 file.
+# Starts the box (kind, message, [rendering]) in the background once no earlier box is on the
+# screen; sets pid and win (the X window id of the visible box). The message goes through a UTF-8
+# file.
 start_box() {
   local kind=$1 text=$2
   shift 2
+  for _ in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name '^MsgBoxForm$' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
   printf '%b' "$text" >"$work/msg.txt"
   wine "$exe" "$kind" "@Z:$work/msg.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
   win=""
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     win=$(xdotool search --onlyvisible --name '^MsgBoxForm$' 2>/dev/null | head -1)
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || { fail "no box window for: $*"; cat "$work/err.txt"; kill "$pid" 2>/dev/null; return 1; }
+  [ -n "$win" ] || { fail "no box window for kind $kind"; cat "$work/err.txt"; kill "$pid" 2>/dev/null; return 1; }
   sleep 0.5  # first paint
 }
 
 # Waits for the box's process and checks its answer.
 expect_answer() {
   local want=$1 what=$2 i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
