@@ -14,11 +14,10 @@ wine wineboot -i >/dev/null 2>&1
 wineserver -w
 # wine links the user's Desktop, Documents and the like to the Unix home folder: make them real
 # folders inside the prefix so that what a test installs (links, files) never leaves it.
-for link in "$prefix"/drive_c/users/*/*; do
-  if [ -L "$link" ]; then
-    rm "$link"
-    mkdir -p "$link"
-  fi
+# (Templates sits deeper, under AppData, so every link below users/ is replaced.)
+find "$prefix/drive_c/users" -type l | while read -r link; do
+  rm "$link"
+  mkdir -p "$link"
 done
 touch "$prefix/.booted"
 echo "wine template prefix ready: $prefix"

@@ -27,11 +27,9 @@ drive_c="$WINEPREFIX/drive_c"
 # desktop entries for the links.
 isolate_prefix() {
   local d
-  for d in "$drive_c"/users/*/*; do
-    if [ -L "$d" ]; then
-      rm -f "$d"
-      mkdir -p "$d"
-    fi
+  find "$drive_c/users" -type l | while read -r d; do
+    rm -f "$d"
+    mkdir -p "$d"
   done
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 }
