@@ -88,20 +88,6 @@ TThread::~TThread() {
 
 void TThread::Start() { impl_->thread = std::thread(&TThread::Run, this); }
 
-void TThread::Run(TThread* self) {
-  const bool freeSelf = self->FreeOnTerminate;
-  try {
-    self->Execute();
-  } catch (...) {
-    self->fatal_ = true;
-  }
-  if (freeSelf) {
-    delete self;
-    return;
-  }
-  self->finished_ = true;
-}
-
 void TThread::WaitFor() {
   if (!impl_->thread.joinable()) return;
   if (IsMainThread()) {

@@ -131,20 +131,6 @@ void TThread::Start() {
   ::ResumeThread(impl_->thread.Get());
 }
 
-void TThread::Run(TThread* self) {
-  const bool freeSelf = self->FreeOnTerminate;
-  try {
-    self->Execute();
-  } catch (...) {
-    self->fatal_ = true;
-  }
-  if (freeSelf) {
-    delete self;
-    return;
-  }
-  self->finished_ = true;
-}
-
 void TThread::WaitFor() {
   if (!impl_->thread) return;
   if (IsMainThread()) {
