@@ -1,6 +1,6 @@
 #include "actions/path_macros.h"
 
-#include "platform/codepage.h"
+#include "package/archive.h"
 #include "startup/shared_state.h"
 
 namespace setup {
@@ -34,15 +34,10 @@ constexpr FolderMacro kTextMacros[] = {
 };
 
 std::u16string MacroFolder(const FolderMacro& macro, IShellFolders& folders) {
-  return macro.csidl == 0 ? InstallPath : SpecialFolder(macro.csidl, folders);
+  return macro.csidl == 0 ? InstallPath : GetFilePath(macro.csidl, folders);
 }
 
 }  // namespace
-
-std::u16string SpecialFolder(int csidl, IShellFolders& folders) {
-  const auto path = folders.FolderPath(csidl);
-  return path ? FromAnsi(*path) : std::u16string();
-}
 
 std::u16string ExpandPathMacro(std::u16string_view text, IShellFolders& folders) {
   const size_t slash = text.find(u'\\');
@@ -53,7 +48,7 @@ std::u16string ExpandPathMacro(std::u16string_view text, IShellFolders& folders)
     if (first == macro.name) return MacroFolder(macro, folders) + std::u16string(rest);
   }
   if (first == u"$Quick Launch") {
-    return SpecialFolder(kCsidlAppData, folders) + u"\\Microsoft\\Internet Explorer\\Quick Launch\\" +
+    return GetFilePath(kCsidlAppData, folders) + u"\\Microsoft\\Internet Explorer\\Quick Launch\\" +
            std::u16string(rest);
   }
   return {};

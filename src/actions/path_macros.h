@@ -12,10 +12,6 @@
 
 namespace setup {
 
-// A special folder by CSIDL number, as the shell gives it in ANSI (no trailing backslash),
-// converted with the system code page; empty text when the shell has none.
-std::u16string SpecialFolder(int csidl, IShellFolders& folders);
-
 // First component (text before the first backslash, or all of it) looked up exactly:
 //   "$InstallDir"   InstallPath (ends with a backslash)   "$Desktop"      CSIDL 16
 //   "$Common Files" CSIDL 43     "$Fonts"   CSIDL 20       "$Programs"     CSIDL 23
