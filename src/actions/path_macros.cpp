@@ -1,6 +1,6 @@
 #include "actions/path_macros.h"
 
-#include "package/archive.h"
+#include "package/target_path.h"
 #include "startup/shared_state.h"
 
 namespace setup {

@@ -2,7 +2,7 @@
 
 #include "actions/command_list.h"
 #include "actions/path_macros.h"
-#include "package/archive.h"
+#include "package/target_path.h"
 #include "platform/codepage.h"
 #include "startup/shared_state.h"
 

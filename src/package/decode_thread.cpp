@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "package/archive.h"
+#include "package/target_path.h"
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "startup/shared_state.h"

@@ -4,7 +4,7 @@
 #include "forms/application.h"
 #include "forms/png_image.h"
 #include "forms/region.h"
-#include "package/archive.h"
+#include "package/target_path.h"
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
