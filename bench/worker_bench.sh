@@ -75,7 +75,7 @@ echo "native worker memory:"
 rm -rf "$work/wout"
 
 if [ -n "$winbuild" ]; then
-  check=$winbuild/tests/wine/worker/worker_wine_check.exe
+  check=$winbuild/tests/wine/package/worker_wine_check.exe
   [ -x "$check" ] && [ -f "$winbuild/wine-template/.booted" ] ||
     { echo "missing $check or $winbuild/wine-template (run the wine tests once)" >&2; exit 2; }
   wine_prefix=$(mktemp -d "${TMPDIR:-/tmp}/worker_bench_wine.XXXXXX")

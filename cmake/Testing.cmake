@@ -1,11 +1,9 @@
 # Test helpers shared by every module.
 include(CTest)
 
-# add_unit_test(<name> SOURCES <files...> LIBS <targets...>): a native GoogleTest executable.
+# add_unit_test(<name> SOURCES <files...> LIBS <targets...>): a native GoogleTest executable
+# (tests/unit is part of native builds only).
 function(add_unit_test name)
-  if(WIN32)
-    return()
-  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -16,16 +14,14 @@ endfunction()
 
 # add_wine_test(<name> COMMAND <script> [args...] [DEPENDS targets] [LABELS extra]):
 # a test run under wine64 in a fresh prefix copied from the template that the
-# wine_prefix fixture boots once per ctest run. Only the x86_64 Windows build runs them.
+# wine_prefix fixture boots once per ctest run. Only the x86_64 Windows build runs them
+# (tests/wine is part of that build only).
 set(SETUP_WINE_TESTS OFF)
 if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(SETUP_WINE_TESTS ON)
 endif()
 
 function(add_wine_test name)
-  if(NOT SETUP_WINE_TESTS)
-    return()
-  endif()
   cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

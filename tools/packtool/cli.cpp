@@ -29,10 +29,8 @@ const char kUsage[] =
     "  packtool extract <package> -o <dir> [--codepage <n>]\n"
     "      Writes each file to <dir>/<macro without $>/... with its time, and the command list\n"
     "      to <dir>/commands.txt. Refuses names that would leave <dir>.\n"
-#ifdef PACKTOOL_HAS_SETTINGS
     "  packtool settings ...\n"
     "      Reads and writes the product's encoded settings file (packtool settings --help).\n"
-#endif
     "\n"
     "exit codes:\n"
     "  0 success            1 internal error         2 bad command line\n"

@@ -10,9 +10,7 @@
 #include "list_command.h"
 #include "tool_error.h"
 #include "verify_command.h"
-#ifdef PACKTOOL_HAS_SETTINGS
 #include "settings_command.h"
-#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,9 +43,7 @@ int Dispatch(int argc, char** argv) {
   if (command == "list") return RunListCommand(argc - 1, argv + 1);
   if (command == "verify") return RunVerifyCommand(argc - 1, argv + 1);
   if (command == "extract") return RunExtractCommand(argc - 1, argv + 1);
-#ifdef PACKTOOL_HAS_SETTINGS
   if (command == "settings") return RunSettingsCommand(argc - 1, argv + 1);
-#endif
   throw ToolError(kExitUsage, "unknown command " + command + " (packtool --help)");
 }
 

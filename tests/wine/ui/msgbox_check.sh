@@ -5,7 +5,7 @@
 # Usage: msgbox_check.sh keys|clicks|outline
 set -uo pipefail
 mode=$1
-exe="$SETUP_BUILD_DIR/tests/wine/msgbox/msgbox_wine_check.exe"
+exe="$SETUP_BUILD_DIR/tests/wine/ui/msgbox_wine_check.exe"
 work=$(mktemp -d /tmp/msgbox-check.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
