@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "package/archive_format.h"
+#include "package/archive.h"
 #include "package/little_endian.h"
 #include "package/md5.h"
 #include "package/package.h"
@@ -85,19 +85,12 @@ Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands)
   uint8_t* data = archive.data() + files.size() * setup::kFileRecordSize;
   uint32_t offset = 0;
   for (const ArchiveFile& f : files) {
-    setup::FileRecord r;
-    std::memset(&r, 0, sizeof(r));
+    setup::FileRecord r = {};
     std::memcpy(r.Name, f.name.data(), f.name.size());
     r.DataOffset = offset;
     r.DataSize = static_cast<uint32_t>(f.data.size());
     r.LastWriteTime = f.lastWriteTime;
-    // The record is written field by field in little-endian order, whatever the host.
-    uint8_t* p = record;
-    std::memcpy(p, r.Name, sizeof(r.Name));
-    setup::StoreLe32(p + 260, r.DataOffset);
-    setup::StoreLe32(p + 264, r.DataSize);
-    setup::StoreLe32(p + 268, static_cast<uint32_t>(r.LastWriteTime));
-    setup::StoreLe32(p + 272, static_cast<uint32_t>(r.LastWriteTime >> 32));
+    setup::EncodeFileRecord(r, record);
     record += setup::kFileRecordSize;
     if (!f.data.empty()) std::memcpy(data + offset, f.data.data(), f.data.size());
     offset += r.DataSize;

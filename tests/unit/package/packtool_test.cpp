@@ -205,13 +205,14 @@ TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
   struct Case {
     std::string name;
     std::string why;
+    int code = packtool::kExitUnsafeName;
   } const cases[] = {
       {"..\\evil.txt", "unknown folder macro"},
       {"$InstallDir\\..\\..\\evil.txt", "\"..\""},
       {"$InstallDir\\a\\.\\b.txt", "\"..\""},
       {"C:\\Windows\\evil.dll", "unknown folder macro"},
       {"\\evil.txt", "unknown folder macro"},
-      {"evil.txt", "no folder macro"},
+      {"evil.txt", "name without a backslash", packtool::kExitBadArchive},  // outside the archive format
       {"$installdir\\a.txt", "unknown folder macro"},
       {"$InstallDir\\a/../../../evil.txt", "slash"},
       {"$InstallDir\\C:evil.txt", "colon"},
@@ -236,7 +237,7 @@ TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
     packtool::WriteWholeFile(pkg, package.data(), package.size());
     const fs::path out = dir_ / "out" / "inner";
     const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
-    EXPECT_EQ(o.code, packtool::kExitUnsafeName) << c.name << "\n" << o.err;
+    EXPECT_EQ(o.code, c.code) << c.name << "\n" << o.err;
     EXPECT_NE(o.err.find(c.why), std::string::npos) << c.name << "\n" << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "out")) << c.name << ": nothing is written before every name is checked";
     EXPECT_FALSE(fs::exists(dir_ / "evil.txt")) << c.name;
