@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "package/little_endian.h"
 #include "package/md5.h"
 
 namespace setup {
@@ -19,6 +20,38 @@ const char* PackageResultName(int32_t code) {
   }
 }
 
+namespace {
+
+// Offsets of the header's fields in its 48 bytes.
+constexpr size_t kMagicAt = 0, kDigestAt = 4, kVersionAt = 20, kFileCountAt = 36, kUnpackedSizeAt = 40,
+                 kPackedSizeAt = 44;
+
+}  // namespace
+
+PackageHeaderBytes EncodePackageHeader(const PackageHeader& header) {
+  PackageHeaderBytes bytes{};
+  std::memcpy(&bytes[kMagicAt], header.Magic, sizeof header.Magic);
+  std::memcpy(&bytes[kDigestAt], header.Digest, sizeof header.Digest);
+  std::memcpy(&bytes[kVersionAt], header.Version, sizeof header.Version);
+  StoreLe32(&bytes[kFileCountAt], header.FileCount);
+  StoreLe32(&bytes[kUnpackedSizeAt], header.UnpackedSize);
+  StoreLe32(&bytes[kPackedSizeAt], header.PackedSize);
+  return bytes;
+}
+
+PackageHeader DecodePackageHeader(const uint8_t* bytes, size_t size) {
+  PackageHeaderBytes full{};
+  if (size > 0) std::memcpy(full.data(), bytes, size < full.size() ? size : full.size());
+  PackageHeader header;
+  std::memcpy(header.Magic, &full[kMagicAt], sizeof header.Magic);
+  std::memcpy(header.Digest, &full[kDigestAt], sizeof header.Digest);
+  std::memcpy(header.Version, &full[kVersionAt], sizeof header.Version);
+  header.FileCount = LoadLe32(&full[kFileCountAt]);
+  header.UnpackedSize = LoadLe32(&full[kUnpackedSizeAt]);
+  header.PackedSize = LoadLe32(&full[kPackedSizeAt]);
+  return header;
+}
+
 bool HasPackageMagic(const PackageHeader& header) {
   return std::memcmp(header.Magic, kPackageMagic, sizeof(header.Magic)) == 0;
 }
@@ -29,9 +62,11 @@ std::string PackageVersionBytes(const PackageHeader& header) {
 }
 
 bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header) {
-  std::memset(&header, 0, sizeof(header));
+  PackageHeaderBytes bytes{};
   stream.SetPosition(0);
-  return stream.Read(&header, sizeof(header)) == sizeof(header);
+  const size_t read = stream.Read(bytes.data(), bytes.size());
+  header = DecodePackageHeader(bytes.data(), read);
+  return read == bytes.size();
 }
 
 int32_t VerifyPackage(TMemoryStream& stream, PackedBuffer& packed) {

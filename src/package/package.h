@@ -5,6 +5,7 @@
 // code, never with a crash, an out-of-bounds read or a hang.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,18 +33,25 @@ constexpr uint32_t WM_PACKAGE_RESULT = 1024 + 100;  // WM_USER + 100
 constexpr size_t kPackageHeaderSize = 48;
 constexpr char kPackageMagic[4] = {'K', 'Q', 'R', 'W'};
 
-// The header as it lies in the file; integers little-endian.
-#pragma pack(push, 1)
+// The header, decoded. EncodePackageHeader / DecodePackageHeader give its 48 bytes in the file:
+//   0 Magic (4)   4 Digest (16)   20 Version (16)   36 FileCount   40 UnpackedSize   44 PackedSize
+// with the three counts unsigned 32-bit little-endian.
 struct PackageHeader {
   uint8_t Magic[4];
-  uint8_t Digest[16];
-  char Version[16];  // ANSI, NUL-terminated inside the field
+  uint8_t Digest[16];  // MD5 of the PackedSize bytes after the header
+  char Version[16];    // ANSI, NUL-terminated inside the field
   uint32_t FileCount;
   uint32_t UnpackedSize;
   uint32_t PackedSize;
 };
-#pragma pack(pop)
-static_assert(sizeof(PackageHeader) == kPackageHeaderSize, "the header is 48 bytes on disk");
+
+using PackageHeaderBytes = std::array<uint8_t, kPackageHeaderSize>;
+
+PackageHeaderBytes EncodePackageHeader(const PackageHeader& header);
+
+// Decodes the first 48 bytes of `bytes`. When `size` is less than 48 the missing bytes count as
+// zero, so a short package gives a header whose mark is wrong.
+PackageHeader DecodePackageHeader(const uint8_t* bytes, size_t size);
 
 bool HasPackageMagic(const PackageHeader& header);
 // The Version field up to its first NUL (at most 16 bytes), as ANSI bytes.

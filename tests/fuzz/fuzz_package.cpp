@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   header.FileCount = 1;
   header.UnpackedSize = size >= 9 ? static_cast<uint32_t>(data[5] | data[6] << 8 | data[7] << 16 | uint32_t(data[8]) << 24) : 0;
   header.PackedSize = static_cast<uint32_t>(size);
-  std::memcpy(package.data(), &header, sizeof(header));
+  const setup::PackageHeaderBytes head = setup::EncodePackageHeader(header);
+  std::memcpy(package.data(), head.data(), head.size());
   if (size) std::memcpy(package.data() + setup::kPackageHeaderSize, data, size);
   Run(package.data(), package.size());
   return 0;

@@ -1,50 +1,63 @@
 #include "archive_reader.h"
 
-#include <cstring>
-
-#include "package/archive_format.h"
+#include "package/archive.h"
 #include "tool_error.h"
 
 namespace packtool {
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+// "record 3 ($InstallDir\a.txt): <what>"; a name without its NUL is not shown.
+std::string AtRecord(const uint8_t* archive, const setup::ArchiveCheck& check, const std::string& what) {
+  const setup::FileRecord record = setup::ReadFileRecord(archive, check.record);
+  std::string where = "record " + std::to_string(static_cast<uint64_t>(check.record) + 1);
+  if (check.fault != setup::ArchiveFault::NameNotTerminated)
+    where += " (" + std::string(setup::RecordName(record)) + ")";
+  return where + ": " + what;
+}
+
+std::string FaultMessage(const uint8_t* archive, uint32_t fileCount, const setup::ArchiveCheck& check) {
+  using setup::ArchiveFault;
+  switch (check.fault) {
+    case ArchiveFault::None: break;
+    case ArchiveFault::NoFiles: return "the package holds no file record";
+    case ArchiveFault::TableBeyondEnd:
+      return "the file table (" + std::to_string(fileCount) + " records) exceeds the archive";
+    case ArchiveFault::NameNotTerminated: return AtRecord(archive, check, "name without its ending NUL");
+    case ArchiveFault::NameWithoutBackslash: return AtRecord(archive, check, "name without a backslash");
+    case ArchiveFault::DataBeyondEnd: return AtRecord(archive, check, "data beyond the end of the archive");
+    case ArchiveFault::DataOutOfOrder:
+      return AtRecord(archive, check,
+                      "data offset " + std::to_string(setup::ReadFileRecord(archive, check.record).DataOffset) +
+                          ", expected " + std::to_string(check.expectedOffset));
+  }
+  return "the archive layout is inconsistent";
 }
 
 }  // namespace
 
 ArchiveView ReadArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount) {
-  const uint64_t tableSize = static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
-  if (tableSize > size)
-    throw ToolError(kExitBadArchive, "the file table (" + std::to_string(fileCount) + " records) exceeds the archive");
+  const setup::ArchiveCheck check = setup::CheckArchive(archive, size, fileCount);
+  if (!check.ok()) throw ToolError(kExitBadArchive, FaultMessage(archive, fileCount, check));
+
   ArchiveView view;
   view.entries.reserve(fileCount);
-  const uint8_t* dataArea = archive + tableSize;
-  const uint64_t dataAreaSize = size - tableSize;
-  uint64_t expectedOffset = 0;
+  const uint8_t* dataArea = archive + static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
+  const uint64_t dataAreaSize = size - static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
+  uint64_t dataEnd = 0;
   for (uint32_t i = 0; i < fileCount; ++i) {
-    const uint8_t* r = archive + static_cast<uint64_t>(i) * setup::kFileRecordSize;
-    const void* nul = std::memchr(r, 0, setup::kFileRecordNameSize);
-    const std::string where = "record " + std::to_string(i + 1);
-    if (nul == nullptr) throw ToolError(kExitBadArchive, where + ": name without its ending NUL");
+    const setup::FileRecord record = setup::ReadFileRecord(archive, i);
     ArchiveEntry e;
-    e.name.assign(reinterpret_cast<const char*>(r), static_cast<const uint8_t*>(nul) - r);
-    e.dataOffset = Le32(r + 260);
-    e.dataSize = Le32(r + 264);
-    e.lastWriteTime = static_cast<uint64_t>(Le32(r + 268)) | (static_cast<uint64_t>(Le32(r + 272)) << 32);
-    if (e.dataOffset != expectedOffset)
-      throw ToolError(kExitBadArchive, where + " (" + e.name + "): data offset " + std::to_string(e.dataOffset) +
-                                           ", expected " + std::to_string(expectedOffset));
-    if (static_cast<uint64_t>(e.dataOffset) + e.dataSize > dataAreaSize)
-      throw ToolError(kExitBadArchive, where + " (" + e.name + "): data beyond the end of the archive");
-    e.data = dataArea + e.dataOffset;
-    expectedOffset += e.dataSize;
+    e.name = std::string(setup::RecordName(record));
+    e.dataOffset = record.DataOffset;
+    e.dataSize = record.DataSize;
+    e.lastWriteTime = record.LastWriteTime;
+    e.data = dataArea + record.DataOffset;
+    dataEnd = static_cast<uint64_t>(record.DataOffset) + record.DataSize;
     view.entries.push_back(std::move(e));
   }
-  view.commands = dataArea + expectedOffset;
-  view.commandsSize = static_cast<size_t>(dataAreaSize - expectedOffset);
+  // As the setup reads it: the command list follows the last record's data.
+  view.commands = dataArea + dataEnd;
+  view.commandsSize = static_cast<size_t>(dataAreaSize - dataEnd);
   return view;
 }
 

@@ -1,6 +1,5 @@
-// Reading a decompressed archive for list and extract, with every record checked against the
-// layout: names NUL-terminated inside their field, contents stored in table order without gaps,
-// everything inside the archive.
+// packtool's view of a decompressed archive for verify, list and extract. The archive is judged
+// by the setup's own CheckArchive, so packtool refuses exactly what the setup refuses.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +22,8 @@ struct ArchiveView {
   size_t commandsSize = 0;
 };
 
-// Throws ToolError(kExitBadArchive) naming the first inconsistency.
+// Throws ToolError(kExitBadArchive) naming the rule broken and the first record at fault
+// (counted from 1). The view points into `archive`.
 ArchiveView ReadArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount);
 
 }  // namespace packtool

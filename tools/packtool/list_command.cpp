@@ -1,15 +1,14 @@
 #include "list_command.h"
 
 #include <cinttypes>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "archive_reader.h"
 #include "cli.h"
 #include "file_io.h"
 #include "package/archive_format.h"
+#include "package/little_endian.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
 #include "tool_error.h"
@@ -69,9 +68,7 @@ int RunListCommand(int argc, char** argv) {
   if (file.empty()) throw ToolError(kExitUsage, "list: the package is missing");
 
   std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
-  setup::PackageHeader header;
-  std::memset(&header, 0, sizeof(header));
-  std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof(header)));
+  const setup::PackageHeader header = setup::DecodePackageHeader(bytes.data(), bytes.size());
   std::printf("Magic: %.4s\n", reinterpret_cast<const char*>(header.Magic));
   std::printf("Version: %s\n", setup::ToUtf8(setup::FromCodePage(codePage, setup::PackageVersionBytes(header))).c_str());
   std::printf("FileCount: %" PRIu32 "\n", header.FileCount);
@@ -80,11 +77,10 @@ int RunListCommand(int argc, char** argv) {
   std::printf("Digest: ");
   for (uint8_t b : header.Digest) std::printf("%02x", b);
   std::printf("\n");
+  // The LZMA stream header after the package header: properties byte, then the dictionary size.
   if (bytes.size() >= setup::kPackageHeaderSize + 5) {
-    const std::vector<uint8_t>& head = bytes;
-    const unsigned props = head[setup::kPackageHeaderSize];
-    const uint32_t dict = static_cast<uint32_t>(head[49]) | (static_cast<uint32_t>(head[50]) << 8) |
-                          (static_cast<uint32_t>(head[51]) << 16) | (static_cast<uint32_t>(head[52]) << 24);
+    const unsigned props = bytes[setup::kPackageHeaderSize];
+    const uint32_t dict = setup::LoadLe32(bytes.data() + setup::kPackageHeaderSize + 1);
     std::printf("Stream: lc %u, lp %u, pb %u, dictionary %" PRIu32 "\n", props % 9, props / 9 % 5, props / 45, dict);
   }
   std::fflush(stdout);

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "package/archive_format.h"
+#include "package/archive.h"
+#include "package/little_endian.h"
 #include "package/md5.h"
 #include "package/package.h"
 #include "tool_error.h"
@@ -15,10 +16,6 @@ namespace packtool {
 namespace {
 
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 void SzFree(void*, void* address) { std::free(address); }
@@ -88,19 +85,12 @@ Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands)
   uint8_t* data = archive.data() + files.size() * setup::kFileRecordSize;
   uint32_t offset = 0;
   for (const ArchiveFile& f : files) {
-    setup::FileRecord r;
-    std::memset(&r, 0, sizeof(r));
+    setup::FileRecord r = {};
     std::memcpy(r.Name, f.name.data(), f.name.size());
     r.DataOffset = offset;
     r.DataSize = static_cast<uint32_t>(f.data.size());
     r.LastWriteTime = f.lastWriteTime;
-    // The record is written field by field in little-endian order, whatever the host.
-    uint8_t* p = record;
-    std::memcpy(p, r.Name, sizeof(r.Name));
-    PutLe32(p + 260, r.DataOffset);
-    PutLe32(p + 264, r.DataSize);
-    PutLe32(p + 268, static_cast<uint32_t>(r.LastWriteTime));
-    PutLe32(p + 272, static_cast<uint32_t>(r.LastWriteTime >> 32));
+    setup::EncodeFileRecord(r, record);
     record += setup::kFileRecordSize;
     if (!f.data.empty()) std::memcpy(data + offset, f.data.data(), f.data.size());
     offset += r.DataSize;
@@ -138,8 +128,7 @@ Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
   SizeT propsSize = LZMA_PROPS_SIZE;
   if (LzmaEnc_WriteProperties(encoder, out.data(), &propsSize) != SZ_OK || propsSize != LZMA_PROPS_SIZE)
     throw ToolError(kExitInternal, "LZMA encoder gave no properties");
-  PutLe32(out.data() + LZMA_PROPS_SIZE, static_cast<uint32_t>(archive.size()));
-  PutLe32(out.data() + LZMA_PROPS_SIZE + 4, 0);
+  setup::StoreLe64(out.data() + LZMA_PROPS_SIZE, archive.size());
   out.reserve(LZMA_PROPS_SIZE + 8 + archive.size() / 3 + 4096);
 
   InStream in{{InRead}, &archive, 0};
@@ -156,27 +145,22 @@ Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
 Bytes AssemblePackage(const Bytes& packed, const std::string& version, uint32_t fileCount) {
   if (version.size() > 15) throw ToolError(kExitBadProduct, "version over 15 bytes: " + version);
   if (static_cast<uint64_t>(packed.size()) > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
-  setup::PackageHeader header;
-  std::memset(&header, 0, sizeof(header));
+  setup::PackageHeader header = {};
   std::memcpy(header.Magic, setup::kPackageMagic, sizeof(header.Magic));
   setup::Md5Context md5;
   setup::Md5Init(md5);
   setup::Md5Update(md5, packed.data(), packed.size());
   setup::Md5Final(header.Digest, md5);
   std::memcpy(header.Version, version.data(), version.size());
+  header.FileCount = fileCount;
+  // The low four bytes of the stream header's 8-byte size field (the high four are zero).
+  header.UnpackedSize = packed.size() >= LZMA_PROPS_SIZE + 4 ? setup::LoadLe32(packed.data() + LZMA_PROPS_SIZE) : 0;
+  header.PackedSize = static_cast<uint32_t>(packed.size());
 
   Bytes package(setup::kPackageHeaderSize + packed.size());
-  uint8_t* p = package.data();
-  std::memcpy(p, header.Magic, 4);
-  std::memcpy(p + 4, header.Digest, 16);
-  std::memcpy(p + 20, header.Version, 16);
-  PutLe32(p + 36, fileCount);
-  uint32_t unpacked = 0;
-  if (packed.size() >= LZMA_PROPS_SIZE + 4)
-    for (int i = 3; i >= 0; --i) unpacked = (unpacked << 8) | packed[LZMA_PROPS_SIZE + i];
-  PutLe32(p + 40, unpacked);
-  PutLe32(p + 44, static_cast<uint32_t>(packed.size()));
-  if (!packed.empty()) std::memcpy(p + setup::kPackageHeaderSize, packed.data(), packed.size());
+  const setup::PackageHeaderBytes head = setup::EncodePackageHeader(header);
+  std::memcpy(package.data(), head.data(), head.size());
+  if (!packed.empty()) std::memcpy(package.data() + setup::kPackageHeaderSize, packed.data(), packed.size());
   return package;
 }
 

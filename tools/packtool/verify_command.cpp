@@ -23,7 +23,6 @@ int RunVerifyCommand(int argc, char** argv) {
 
   UnpackedPackage package;
   ReadAndUnpack(ArgPath(file), package);
-  if (package.header.FileCount == 0) throw ToolError(kExitBadArchive, "the package holds no file record");
   const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
   std::printf("OK: %zu files, %" PRIu32 " bytes unpacked, %zu bytes of commands\n", view.entries.size(),
               package.header.UnpackedSize, view.commandsSize);

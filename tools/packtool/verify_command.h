@@ -1,4 +1,5 @@
-// packtool verify: the setup's verification and decompression, then the archive layout.
+// packtool verify: the setup's verification, decompression and archive check, in the setup's
+// order. It succeeds exactly when the setup would install the package.
 #pragma once
 
 namespace packtool {

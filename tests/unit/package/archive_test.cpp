@@ -8,12 +8,39 @@
 namespace setup {
 namespace {
 
+using testpkg::BuildArchive;
+using testpkg::PatchRecord;
+
+TEST(FileRecordCodec, WritesEachFieldLittleEndianAtItsOffset) {
+  FileRecord record = {};
+  std::memcpy(record.Name, "$InstallDir\\a", 13);
+  record.Name[259] = 'z';  // the whole field is carried, bytes after the NUL included
+  record.DataOffset = 0x04030201u;
+  record.DataSize = 0x14131211u;
+  record.LastWriteTime = 0x2827262524232221ull;
+  uint8_t bytes[kFileRecordSize];
+  std::memset(bytes, 0xEE, sizeof bytes);
+  EncodeFileRecord(record, bytes);
+
+  uint8_t expected[kFileRecordSize] = {};
+  std::memcpy(expected, "$InstallDir\\a", 13);
+  expected[259] = 'z';
+  const uint8_t tail[] = {0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x14,
+                          0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28};
+  std::memcpy(expected + 260, tail, sizeof tail);
+  EXPECT_EQ(std::memcmp(bytes, expected, kFileRecordSize), 0);
+
+  const FileRecord back = DecodeFileRecord(bytes);
+  EXPECT_EQ(std::memcmp(back.Name, record.Name, kFileRecordNameSize), 0);
+  EXPECT_EQ(back.DataOffset, record.DataOffset);
+  EXPECT_EQ(back.DataSize, record.DataSize);
+  EXPECT_EQ(back.LastWriteTime, record.LastWriteTime);
+  EXPECT_EQ(RecordName(back), "$InstallDir\\a");
+}
+
 TEST(CheckArchive, RefusesEveryRecordThatLeavesTheArchive) {
-  using setup::testpkg::BuildArchive;
-  using setup::testpkg::PatchRecord;
   const std::string good = BuildArchive({{"$InstallDir\\a", "AAAA"}, {"$InstallDir\\b", "BB"}}, "cmd\r\n");
   const uint32_t huge = 0xFFFFFFFFu;
-  const uint32_t six = 6;
   struct Case {
     const char* what;
     std::string archive;
@@ -27,46 +54,69 @@ TEST(CheckArchive, RefusesEveryRecordThatLeavesTheArchive) {
       {"count times 276 past 32 bits", good, 0x01000000, ArchiveFault::TableBeyondEnd},
       {"empty archive", "", 1, ArchiveFault::TableBeyondEnd},
   };
-  {
+  const auto patched = [&](uint32_t index, const std::function<void(FileRecord&)>& change) {
     std::string a = good;
-    PatchRecord(a, 1, 260, &huge, 4);
-    cases.push_back({"offset past the end", a, 2, ArchiveFault::DataBeyondEnd});
-  }
+    PatchRecord(a, index, change);
+    return a;
+  };
+  cases.push_back({"offset past the end", patched(1, [&](FileRecord& r) { r.DataOffset = huge; }), 2,
+                   ArchiveFault::DataBeyondEnd});
+  cases.push_back({"size past the end", patched(0, [&](FileRecord& r) { r.DataSize = huge; }), 2,
+                   ArchiveFault::DataBeyondEnd});
+  cases.push_back({"offset plus size wraps in 32 bits", patched(1, [&](FileRecord& r) {
+                     r.DataOffset = 6;
+                     r.DataSize = huge;
+                   }),
+                   2, ArchiveFault::DataBeyondEnd});
   {
-    std::string a = good;
-    PatchRecord(a, 0, 264, &huge, 4);
-    cases.push_back({"size past the end", a, 2, ArchiveFault::DataBeyondEnd});
+    const uint32_t lastByte = static_cast<uint32_t>(good.size() - 2 * 276 - 4);
+    cases.push_back({"data ends at the last byte", patched(1, [&](FileRecord& r) { r.DataSize = lastByte; }), 2,
+                     ArchiveFault::None});
+    cases.push_back({"data one byte past the end", patched(1, [&](FileRecord& r) { r.DataSize = lastByte + 1; }), 2,
+                     ArchiveFault::DataBeyondEnd});
   }
-  {
-    std::string a = good;
-    PatchRecord(a, 1, 260, &six, 4);
-    PatchRecord(a, 1, 264, &huge, 4);
-    cases.push_back({"offset plus size wraps in 32 bits", a, 2, ArchiveFault::DataBeyondEnd});
-  }
-  {
-    std::string a = good;
-    const uint32_t lastByte = static_cast<uint32_t>(a.size() - 2 * 276 - 4);
-    PatchRecord(a, 1, 264, &lastByte, 4);
-    cases.push_back({"data ends at the last byte", a, 2, ArchiveFault::None});
-    const uint32_t onePast = lastByte + 1;
-    PatchRecord(a, 1, 264, &onePast, 4);
-    cases.push_back({"data one byte past the end", a, 2, ArchiveFault::DataBeyondEnd});
-  }
-  {
-    std::string a = good;
-    const std::string full(260, 'x');
-    PatchRecord(a, 0, 0, full.data(), full.size());
-    cases.push_back({"name without NUL", a, 2, ArchiveFault::NameNotTerminated});
-  }
-  {
-    std::string a = good;
-    PatchRecord(a, 1, 0, "plain.txt", 10);
-    cases.push_back({"name without backslash", a, 2, ArchiveFault::NameWithoutBackslash});
-  }
+  cases.push_back({"name without NUL", patched(0, [](FileRecord& r) { std::memset(r.Name, 'x', sizeof r.Name); }), 2,
+                   ArchiveFault::NameNotTerminated});
+  cases.push_back({"name without backslash", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "plain.txt"); }), 2,
+                   ArchiveFault::NameWithoutBackslash});
   for (const auto& c : cases)
     EXPECT_EQ(CheckArchive(reinterpret_cast<const uint8_t*>(c.archive.data()), c.archive.size(), c.fileCount).fault,
               c.fault)
         << c.what;
+}
+
+TEST(CheckArchive, ContentsLieInTableOrderWithoutGaps) {
+  // Data area: "AAAA" "" "BB", then the commands "cmd" (9 bytes in all).
+  const std::string good = BuildArchive({{"$InstallDir\\a", "AAAA"}, {"$InstallDir\\e", ""}, {"$InstallDir\\b", "BB"}},
+                                        "cmd");
+  struct Case {
+    const char* what;
+    uint32_t record;
+    uint32_t offset;
+    uint32_t size;
+    ArchiveFault fault;
+    uint64_t expected;  // the offset the check names for DataOutOfOrder
+  } const cases[] = {
+      {"as written", 2, 4, 2, ArchiveFault::None, 0},
+      {"first record not at 0", 0, 1, 3, ArchiveFault::DataOutOfOrder, 0},
+      {"gap before the last record", 2, 5, 2, ArchiveFault::DataOutOfOrder, 4},
+      {"last record overlaps the first", 2, 3, 2, ArchiveFault::DataOutOfOrder, 4},
+      {"empty record off its place", 1, 0, 0, ArchiveFault::DataOutOfOrder, 4},
+      {"last record takes the commands too", 2, 4, 5, ArchiveFault::None, 0},
+  };
+  for (const auto& c : cases) {
+    std::string a = good;
+    PatchRecord(a, c.record, [&](FileRecord& r) {
+      r.DataOffset = c.offset;
+      r.DataSize = c.size;
+    });
+    const ArchiveCheck check = CheckArchive(reinterpret_cast<const uint8_t*>(a.data()), a.size(), 3);
+    EXPECT_EQ(check.fault, c.fault) << c.what;
+    if (!check.ok()) {
+      EXPECT_EQ(check.record, c.record) << c.what;
+      EXPECT_EQ(check.expectedOffset, c.expected) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -42,8 +43,17 @@ TMemoryStream StreamOf(const Bytes& bytes) {
   return s;
 }
 
+// Writes a little-endian word into the LZMA stream header of packed data.
 void PutLe32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Rewrites the header of a finished package through the header codec.
+void PatchHeader(Bytes& package, const std::function<void(PackageHeader&)>& change) {
+  PackageHeader header = DecodePackageHeader(package.data(), package.size());
+  change(header);
+  const PackageHeaderBytes bytes = EncodePackageHeader(header);
+  std::copy(bytes.begin(), bytes.end(), package.begin());
 }
 
 // Verify then unpack, as the extraction worker does; `stream` ends with the archive on success.
@@ -85,7 +95,8 @@ TEST(Package, HeaderAndDigestFaultsLeaveTheStreamUntouched) {
       {"one byte short", [](Bytes& b) { b.pop_back(); }, PKG_BAD_HEADER},
       {"one byte long", [](Bytes& b) { b.push_back(0); }, PKG_BAD_HEADER},
       {"mark in reversed byte order", [](Bytes& b) { std::memcpy(b.data(), "WRQK", 4); }, PKG_BAD_HEADER},
-      {"PackedSize all 0xFF", [](Bytes& b) { PutLe32(b, 44, 0xFFFFFFFF); }, PKG_BAD_HEADER},
+      {"PackedSize all 0xFF", [](Bytes& b) { PatchHeader(b, [](PackageHeader& h) { h.PackedSize = 0xFFFFFFFF; }); },
+       PKG_BAD_HEADER},
       {"flipped bit in the properties byte", [](Bytes& b) { b[48] ^= 0x01; }, PKG_BAD_DIGEST},
       {"flipped bit in the dictionary size", [](Bytes& b) { b[50] ^= 0x80; }, PKG_BAD_DIGEST},
       {"flipped bit in the size field", [](Bytes& b) { b[60] ^= 0x10; }, PKG_BAD_DIGEST},
@@ -117,9 +128,14 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
     int32_t expected;
   };
   const auto none = [](Bytes&) {};
+  const auto UnpackedSizeOf = [](uint64_t size) {
+    return [size](Bytes& b) {
+      PatchHeader(b, [size](PackageHeader& h) { h.UnpackedSize = static_cast<uint32_t>(size); });
+    };
+  };
   const Case cases[] = {
-      {"UnpackedSize differs from the stream's size", packed, none,
-       [&](Bytes& b) { PutLe32(b, 40, static_cast<uint32_t>(archive.size() + 1)); }, PKG_BAD_SIZE},
+      {"UnpackedSize differs from the stream's size", packed, none, UnpackedSizeOf(archive.size() + 1),
+       PKG_BAD_SIZE},
       {"properties byte 225", packed, [](Bytes& p) { p[0] = 225; }, none, PKG_DECODE_FAILED},
       {"properties byte 255", packed, [](Bytes& p) { p[0] = 255; }, none, PKG_DECODE_FAILED},
       {"size field all 0xFF", packed, [](Bytes& p) { std::memset(p.data() + 5, 0xFF, 8); }, none, PKG_DECODE_FAILED},
@@ -131,9 +147,9 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
       {"corrupt compressed bytes", packed, [](Bytes& p) { std::memset(p.data() + 20, 0xA5, 64); }, none,
        PKG_DECODE_FAILED},
       {"declared size beyond the stream's end mark", marked, [&](Bytes& p) { PutLe32(p, 5, archive.size() + 100); },
-       [&](Bytes& b) { PutLe32(b, 40, static_cast<uint32_t>(archive.size() + 100)); }, PKG_BAD_SIZE},
+       UnpackedSizeOf(archive.size() + 100), PKG_BAD_SIZE},
       {"declared size short of the data", packed, [&](Bytes& p) { PutLe32(p, 5, archive.size() - 100); },
-       [&](Bytes& b) { PutLe32(b, 40, static_cast<uint32_t>(archive.size() - 100)); }, PKG_OK},
+       UnpackedSizeOf(archive.size() - 100), PKG_OK},
   };
   for (const Case& c : cases) {
     Bytes p = c.packed;
@@ -158,6 +174,34 @@ TEST(Package, UnallocatableArchiveIsADecodeFailure) {
     std::exit(VerifyAndUnpack(stream));
   };
   EXPECT_EXIT(unpackUnderLimit(), ::testing::ExitedWithCode(PKG_DECODE_FAILED), "");
+}
+
+TEST(Package, HeaderCodecPutsEachFieldAtItsOffset) {
+  PackageHeader header = {};
+  std::memcpy(header.Magic, "KQRW", 4);
+  for (int i = 0; i < 16; ++i) header.Digest[i] = static_cast<uint8_t>(0xD0 + i);
+  std::memset(header.Version, 'v', sizeof header.Version);  // the whole field, no NUL
+  header.FileCount = 0x04030201u;
+  header.UnpackedSize = 0x14131211u;
+  header.PackedSize = 0x24232221u;
+  const PackageHeaderBytes bytes = EncodePackageHeader(header);
+
+  Bytes expected = {'K', 'Q', 'R', 'W'};
+  for (int i = 0; i < 16; ++i) expected.push_back(static_cast<uint8_t>(0xD0 + i));
+  expected.insert(expected.end(), 16, 'v');
+  for (uint8_t b : {0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24}) expected.push_back(b);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
+
+  const PackageHeader back = DecodePackageHeader(bytes.data(), bytes.size());
+  EXPECT_EQ(std::memcmp(back.Digest, header.Digest, 16), 0);
+  EXPECT_EQ(PackageVersionBytes(back), std::string(16, 'v'));
+  EXPECT_EQ(back.FileCount, header.FileCount);
+  EXPECT_EQ(back.UnpackedSize, header.UnpackedSize);
+  EXPECT_EQ(back.PackedSize, header.PackedSize);
+
+  // Cut inside PackedSize: the missing bytes read as zero.
+  EXPECT_EQ(DecodePackageHeader(bytes.data(), 46).PackedSize, 0x2221u);
+  EXPECT_EQ(DecodePackageHeader(bytes.data(), 46).UnpackedSize, header.UnpackedSize);
 }
 
 TEST(Package, ShortStreamGivesAZeroFilledHeader) {

@@ -1,8 +1,9 @@
-// Builds packages for the worker's tests by hand, so that a test can also damage the archive
-// inside a package whose digest still matches.
+// Packages for the tests, made by packtool's own writer, so that a test can also damage the
+// archive inside a package whose digest still matches.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace setup::testpkg {
 
 struct TestFile {
-  std::string name;  // record name, ANSI ("$InstallDir\\a.txt")
+  std::string name;  // record name, ANSI ("$InstallDir\\a.txt"), at most 259 bytes
   std::string data;
   uint64_t lastWriteTime = kFileTimeUnixEpoch;
 };
@@ -19,10 +20,13 @@ struct TestFile {
 // File table, data area (table order, no gaps), then the command list bytes.
 std::string BuildArchive(const std::vector<TestFile>& files, const std::string& commands);
 
-// Overwrites one field of record `index` in an archive built above.
+// Decodes record `index` of an archive built above, lets `change` edit it, and encodes it back.
+void PatchRecord(std::string& archive, uint32_t index, const std::function<void(FileRecord&)>& change);
+
+// Overwrites `size` raw bytes of record `index`, from `fieldOffset` within the record on.
 void PatchRecord(std::string& archive, uint32_t index, size_t fieldOffset, const void* bytes, size_t size);
 
-// Header (mark, MD5 of the packed data, version "1.0", FileCount, sizes) + LZMA-alone stream.
+// Header (mark, MD5 of the packed data, version "1.0", `fileCount`, sizes) + LZMA-alone stream.
 std::string BuildPackage(const std::string& archive, uint32_t fileCount);
 
 }  // namespace setup::testpkg

@@ -1,4 +1,5 @@
-// packtool through its real executable: round trip, reproducibility, refusals and exit codes.
+// packtool through its real executable: round trip, reproducibility, refusals and exit codes, and
+// its verdict on malformed archives against the setup's.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +8,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "file_io.h"
+#include "package/archive.h"
+#include "package/package.h"
 #include "package_writer.h"
+#include "test_package.h"
 #include "tool_error.h"
 
 namespace fs = std::filesystem;
@@ -205,13 +211,14 @@ TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
   struct Case {
     std::string name;
     std::string why;
+    int code = packtool::kExitUnsafeName;
   } const cases[] = {
       {"..\\evil.txt", "unknown folder macro"},
       {"$InstallDir\\..\\..\\evil.txt", "\"..\""},
       {"$InstallDir\\a\\.\\b.txt", "\"..\""},
       {"C:\\Windows\\evil.dll", "unknown folder macro"},
       {"\\evil.txt", "unknown folder macro"},
-      {"evil.txt", "no folder macro"},
+      {"evil.txt", "name without a backslash", packtool::kExitBadArchive},  // outside the archive format
       {"$installdir\\a.txt", "unknown folder macro"},
       {"$InstallDir\\a/../../../evil.txt", "slash"},
       {"$InstallDir\\C:evil.txt", "colon"},
@@ -236,7 +243,7 @@ TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
     packtool::WriteWholeFile(pkg, package.data(), package.size());
     const fs::path out = dir_ / "out" / "inner";
     const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
-    EXPECT_EQ(o.code, packtool::kExitUnsafeName) << c.name << "\n" << o.err;
+    EXPECT_EQ(o.code, c.code) << c.name << "\n" << o.err;
     EXPECT_NE(o.err.find(c.why), std::string::npos) << c.name << "\n" << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "out")) << c.name << ": nothing is written before every name is checked";
     EXPECT_FALSE(fs::exists(dir_ / "evil.txt")) << c.name;
@@ -265,6 +272,83 @@ TEST_F(Packtool, ExtractDoesNotFollowALinkOutOfTheFolder) {
   const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
   EXPECT_EQ(o.code, packtool::kExitUnwritable) << o.err;
   EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The setup's result for a package, through the calls its extraction worker makes, in its order
+// (a refused archive is reported as PKG_BAD_SIZE, the damaged-package message).
+int32_t SetupResult(const std::string& package) {
+  setup::TMemoryStream stream;
+  stream.Write(package.data(), package.size());
+  setup::PackedBuffer packed;
+  int32_t result = setup::VerifyPackage(stream, packed);
+  if (result != setup::PKG_OK) return result;
+  setup::PackageHeader header;
+  setup::ReadPackageHeader(stream, header);
+  result = setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+  if (result != setup::PKG_OK) return result;
+  return setup::CheckArchive(stream.Memory(), stream.Size(), header.FileCount).ok() ? setup::PKG_OK
+                                                                                    : setup::PKG_BAD_SIZE;
+}
+
+TEST_F(Packtool, VerifyListAndExtractAgreeWithTheSetupOnMalformedArchives) {
+  using setup::FileRecord;
+  using setup::testpkg::BuildArchive;
+  using setup::testpkg::BuildPackage;
+  using setup::testpkg::PatchRecord;
+  // Data area: "AAAA" "BB", then the commands (11 bytes in all).
+  const std::string good = BuildArchive({{"$InstallDir\\a", "AAAA"}, {"$InstallDir\\b", "BB"}}, "cmd\r\n");
+  const auto patched = [&](uint32_t index, const std::function<void(FileRecord&)>& change) {
+    std::string a = good;
+    PatchRecord(a, index, change);
+    return a;
+  };
+  const std::string name259 = "$InstallDir\\" + std::string(100, 'd') + "\\" + std::string(100, 'e') + "\\" +
+                              std::string(45, 'f');
+  struct Case {
+    const char* what;
+    std::string archive;
+    uint32_t fileCount;
+    std::string refusal;  // packtool's message; empty when the package is accepted
+  } const cases[] = {
+      {"well formed", good, 2, ""},
+      {"FileCount 0", good, 0, "the package holds no file record"},
+      {"table beyond the end", good, 3, "the file table (3 records) exceeds the archive"},
+      {"FileCount x 276 past 32 bits", good, 0x01000000, "exceeds the archive"},
+      {"FileCount one short: the last record reads as data", good, 1, ""},
+      {"name of 259 bytes", patched(1, [&](FileRecord& r) { std::memcpy(r.Name, name259.c_str(), 260); }), 2, ""},
+      {"name without NUL", patched(1, [](FileRecord& r) { std::memset(r.Name, 'n', sizeof r.Name); }), 2,
+       "record 2: name without its ending NUL"},
+      {"name without backslash", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "plain.txt"); }), 2,
+       "record 2 (plain.txt): name without a backslash"},
+      {"offset past the end", patched(1, [](FileRecord& r) { r.DataOffset = 0xFFFFFFFFu; }), 2,
+       "record 2 ($InstallDir\\b): data beyond the end of the archive"},
+      {"offset + size wraps in 32 bits", patched(1, [](FileRecord& r) { r.DataSize = 0xFFFFFFFFu; }), 2,
+       "data beyond the end"},
+      {"data ends at the last byte", patched(1, [](FileRecord& r) { r.DataSize = 7; }), 2, ""},
+      {"data one byte past the end", patched(1, [](FileRecord& r) { r.DataSize = 8; }), 2, "data beyond the end"},
+      {"gap between records", patched(1, [](FileRecord& r) { r.DataOffset = 5; }), 2,
+       "record 2 ($InstallDir\\b): data offset 5, expected 4"},
+      {"overlapping records", patched(1, [](FileRecord& r) { r.DataOffset = 3; }), 2, "data offset 3, expected 4"},
+      {"first record not at 0", patched(0, [](FileRecord& r) { r.DataOffset = 1; }), 2,
+       "record 1 ($InstallDir\\a): data offset 1, expected 0"},
+  };
+  const fs::path pkg = dir_ / "row.pkg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string package = BuildPackage(c.archive, c.fileCount);
+    packtool::WriteWholeFile(pkg, package.data(), package.size());
+    const bool accepted = c.refusal.empty();
+    EXPECT_EQ(SetupResult(package), accepted ? setup::PKG_OK : setup::PKG_BAD_SIZE);
+
+    const Outcome verify = RunPacktool("verify " + Q(pkg));
+    EXPECT_EQ(verify.code, accepted ? packtool::kExitOk : packtool::kExitBadArchive) << verify.err;
+    EXPECT_NE(verify.err.find(c.refusal), std::string::npos) << verify.err;
+    // list and extract read the archive through the same check.
+    EXPECT_EQ(RunPacktool("list " + Q(pkg)).code, verify.code);
+    fs::remove_all(dir_ / "out");
+    EXPECT_EQ(RunPacktool("extract " + Q(pkg) + " -o " + Q(dir_ / "out")).code, verify.code);
+    EXPECT_EQ(fs::exists(dir_ / "out"), accepted) << "nothing is written for a refused archive";
+  }
 }
 
 }  // namespace
