@@ -29,7 +29,9 @@ std::vector<std::u16string> TStringList::SplitLines(std::u16string_view text) {
   return out;
 }
 
-void TStringList::LoadFromBytes(std::string_view b) {
+void TStringList::LoadFromBytes(std::string_view bytes) { LoadFromBytes(bytes, AnsiCodePage()); }
+
+void TStringList::LoadFromBytes(std::string_view b, unsigned ansiCodePage) {
   std::u16string text;
   auto at = [&](size_t k) { return static_cast<unsigned char>(b[k]); };
   if (b.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
@@ -41,7 +43,7 @@ void TStringList::LoadFromBytes(std::string_view b) {
       text.push_back(little ? static_cast<char16_t>(at(k) | (at(k + 1) << 8))
                             : static_cast<char16_t>((at(k) << 8) | at(k + 1)));
   } else {
-    text = FromAnsi(b);
+    text = FromCodePage(ansiCodePage, b);
   }
   lines_ = SplitLines(text);
 }

@@ -25,7 +25,9 @@ class TStringList {
   // Index of the first line equal to `text` without regard to letter case, or -1.
   int IndexOfIgnoreCase(std::u16string_view text) const;
 
-  void LoadFromBytes(std::string_view bytes);  // replaces the content
+  void LoadFromBytes(std::string_view bytes);  // replaces the content; unmarked text in AnsiCodePage()
+  // The same with unmarked text in `ansiCodePage` (packtool reads packages of any code page).
+  void LoadFromBytes(std::string_view bytes, unsigned ansiCodePage);
   std::string ToAnsiBytes() const;
 
   // Splits decoded text into lines by the rules above.

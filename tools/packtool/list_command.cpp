@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "actions/install_command.h"
 #include "archive_reader.h"
 #include "cli.h"
+#include "forms/string_list.h"
 #include "file_io.h"
 #include "package/archive_format.h"
 #include "package/little_endian.h"
@@ -93,6 +95,15 @@ int RunListCommand(int argc, char** argv) {
     std::printf("%s\t%" PRIu32 "\t%s\n", setup::ToUtf8(setup::FromCodePage(codePage, e.name)).c_str(), e.dataSize,
                 FormatFileTime(e.lastWriteTime).c_str());
   std::printf("Commands: %zu bytes\n", view.commandsSize);
+  // Each line as the setup will read it, numbered from 1; a line that is no command (the setup
+  // skips it) is marked with "!".
+  setup::TStringList commands;
+  commands.LoadFromBytes(std::string_view(reinterpret_cast<const char*>(view.commands), view.commandsSize), codePage);
+  for (int i = 0; i < commands.Count(); ++i) {
+    const setup::InstallCommand command = setup::ParseInstallCommand(commands[i]);
+    const bool parsed = !std::holds_alternative<setup::NotACommand>(command);
+    std::printf("%4d %s%s\n", i + 1, parsed ? " " : "!", setup::ToUtf8(setup::DescribeInstallCommand(command)).c_str());
+  }
   return kExitOk;
 }
 

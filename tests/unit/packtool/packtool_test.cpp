@@ -88,6 +88,29 @@ class Packtool : public ::testing::Test {
   fs::path dir_, product_, commands_;
 };
 
+// list shows the command list as the setup parses it, line by line, in the package's code page.
+TEST_F(Packtool, ListNumbersTheParsedCommandsAndMarksLinesTheSetupSkips) {
+  // "快捷方式" in code page 936 (BF EC BD DD B7 BD CA BD), listed in UTF-8.
+  WriteFile(commands_,
+            "WriteReg|HKEY_LOCAL_MACHINE\\Software\\Corbelwick\\Setup|InstallPath|REG_SZ|$InstallDir\r\n"
+            "CreateShortCut|$InstallDir\\QnMgr.exe|$Desktop\\\xBF\xEC\xBD\xDD\xB7\xBD\xCA\xBD.lnk\r\n"
+            "\r\n"
+            " WinExec|$InstallDir\\QnMgr.exe\r\n"
+            "Uninstall|$InstallDir\\QnTray.exe|-quit\r\n");
+  const fs::path pkg = dir_ / "c.pkg";
+  ASSERT_EQ(RunPacktool(BuildArgs(pkg)).code, 0);
+  const Outcome list = RunPacktool("list " + Q(pkg));
+  ASSERT_EQ(list.code, 0) << list.err;
+  const std::string expected =
+      "   1  WRITEREG root=\"HKEY_LOCAL_MACHINE\" key=\"Software\\Corbelwick\\Setup\" value=\"InstallPath\" "
+      "type=\"REG_SZ\" data=\"$InstallDir\"\n"
+      "   2  CREATESHORTCUT target=\"$InstallDir\\QnMgr.exe\" link=\"$Desktop\\\xE5\xBF\xAB\xE6\x8D\xB7\xE6\x96\xB9\xE5\xBC\x8F.lnk\"\n"
+      "   3 !not a command: no \"|\"\n"
+      "   4 !not a command: unknown keyword \" WinExec\"\n"
+      "   5  UNINSTALL program=\"$InstallDir\\QnTray.exe\" parameters=\"-quit\"\n";
+  EXPECT_NE(list.out.find(expected), std::string::npos) << list.out;
+}
+
 TEST_F(Packtool, RoundTripThroughListVerifyAndExtract) {
   const fs::path pkg = dir_ / "a.pkg";
   ASSERT_EQ(RunPacktool(BuildArgs(pkg)).code, 0);
