@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "settings/config.h"
 #include "settings/reg_writer.h"
+#include "settings/setup_key.h"
 #include "startup/shared_state.h"
 
 #ifndef SETUP_HELP_LINK
@@ -62,9 +63,11 @@ InstallActionsResult InstallActions(ActionContext& context) {
   config.Open(SettingsFile());
   const std::u16string installTime = FormatInstallTime(context.seams.clock.Now());
   result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"InstallDateTime", installTime); });
-  WriteRegValue(kRoot, kSetupKey, u"InstallTime", kSz, installTime, registry);
+  WriteRegValue(kRoot, kSetupKey.data(), u"InstallTime", kSz, installTime, registry);
   for (const char16_t* name : {u"Channel", u"MainVersion", u"ProductID"}) {
-    Guarded([&] { WriteRegValue(kRoot, kSetupKey, name, kSz, config.ReadString(kBaseInfo, name, u" "), registry); });
+    Guarded([&] {
+      WriteRegValue(kRoot, kSetupKey.data(), name, kSz, config.ReadString(kBaseInfo, name, u" "), registry);
+    });
   }
 
   view.SetStatus(u"正在获取硬件信息......");
@@ -72,7 +75,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
   if (result.hardwareId.status == HardwareIdStatus::Found) {
     const std::u16string& id = result.hardwareId.idText;
     result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"HardwareID", id); });
-    WriteRegValue(kRoot, kSetupKey, u"UUID", kSz, id, registry);
+    WriteRegValue(kRoot, kSetupKey.data(), u"UUID", kSz, id, registry);
   }
 
   Guarded([&] { RunCommandPass(context); });

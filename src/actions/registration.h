@@ -13,8 +13,7 @@
 
 namespace setup {
 
-// Setup key of the product (HKEY_LOCAL_MACHINE), and its uninstall entry.
-inline constexpr char16_t kSetupKey[] = u"SOFTWARE\\Corbelwick\\Setup";
+// The product's uninstall entry (HKEY_LOCAL_MACHINE); its setup key is in settings/setup_key.h.
 inline constexpr char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
 
 // "yyyy-MM-dd hh:mm:ss", 24-hour clock.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/thread.h"
+#include "settings/setup_key.h"
 
 namespace setup {
 
@@ -33,11 +34,9 @@ extern int32_t iWaitMode;
 // last step (release), read and cleared by the wait window's timer (acquire).
 extern std::atomic<bool> bCheckDone;
 
-// Registry key and value where the product records its install folder (HKEY_LOCAL_MACHINE).
-inline constexpr char kSetupKeyAnsi[] = "SOFTWARE\\Corbelwick\\Setup";
-inline constexpr char kInstallPathValue[] = "InstallPath";
-// The install folder value is read into a buffer of this many bytes; a longer value fails to
-// read, as RegQueryValueExA fails with ERROR_MORE_DATA.
+// The install folder (kInstallPathValue of the setup key, settings/setup_key.h) is read into a
+// buffer of this many bytes; a longer value fails to read, as RegQueryValueExA fails with
+// ERROR_MORE_DATA.
 constexpr size_t kInstallPathBufferSize = 260;
 
 // What the check uses of the system; tests hand in fakes.

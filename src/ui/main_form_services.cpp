@@ -2,6 +2,7 @@
 // worker, the message box and the install actions of this platform.
 #include "actions/launch.h"
 #include "actions/registration.h"
+#include "envcheck/wait_form.h"
 #include "package/load_package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
@@ -16,14 +17,10 @@
 
 namespace setup {
 
-// main_form_wait.cpp: the wait window over the main window (kept apart: the environment check
-// and the registration name their setup key alike).
-void RunMainWaitWindow(int mode);
-
 TMainFormServices TMainFormServices::System() {
   TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
   s.loadPackage = [] { return LoadPackage(); };
-  s.runWaitWindow = [](int mode) { RunMainWaitWindow(mode); };
+  s.runWaitWindow = [](int mode) { RunWaitWindow(MainForm, mode); };
   s.startWorker = [](IDecodeView& view) { new TDecodeThread(view); };
   s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
     return MsgBoxEx(text, caption, kind);
