@@ -1,4 +1,4 @@
-// Folder macros of the install command fields.
+// Folder macros of the install command fields (the table is in session/folder_macros.h).
 //
 // ExpandPathMacro works on a path whose first component may be a macro ("$InstallDir\QnMgr.exe");
 // ReplacePathMacros works on free text (registry data, program parameters) and replaces the first

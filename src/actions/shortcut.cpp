@@ -2,8 +2,8 @@
 
 #include "actions/command_list.h"
 #include "actions/path_macros.h"
-#include "package/target_path.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "startup/shared_state.h"
 
 namespace setup {

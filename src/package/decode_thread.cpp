@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "package/archive.h"
-#include "package/target_path.h"
 #include "package/package.h"
+#include "package/target_path.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "startup/shared_state.h"
 
 namespace setup {
