@@ -2,13 +2,8 @@
 
 #include "platform/codepage.h"
 #include "session/folder_macros.h"
-#include "startup/shared_state.h"
 
 namespace setup {
-
-std::u16string GetTargetPath(std::string_view name, IShellFolders& shell) {
-  return GetTargetPath(name, InstallPath, shell);
-}
 
 std::u16string GetTargetPath(std::string_view name, const std::u16string& installPath, IShellFolders& shell) {
   const std::u16string text = FromAnsi(name);

@@ -19,8 +19,6 @@ namespace setup {
 //   any other "$..."    -> empty text (the write of that file then fails and is skipped)
 //   anything else       -> the whole name unchanged
 // A name without any backslash is outside the format and gives empty text as well.
-// `installPath` defaults to the shared InstallPath.
-std::u16string GetTargetPath(std::string_view name, IShellFolders& shell = SystemShellFolders());
 std::u16string GetTargetPath(std::string_view name, const std::u16string& installPath, IShellFolders& shell);
 
 }  // namespace setup

@@ -1,7 +1,7 @@
 # Start-up sequence of setup.exe. The portable part (sequence, command-line split) is a library of
 # its own so that native tests drive it through a fake system seam.
 add_library(setup_startup STATIC startup.cpp command_line.cpp)
-target_link_libraries(setup_startup PUBLIC setup_state setup_platform)
+target_link_libraries(setup_startup PUBLIC setup_platform)
 target_include_directories(setup_startup PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 if(NOT WIN32)
@@ -12,7 +12,7 @@ target_sources(setup_startup PRIVATE startup_system_win32.cpp)
 
 # The entry and the application hand-over, compiled once for every setup executable.
 add_library(setup_entry OBJECT main_win32.cpp application_entry_win32.cpp)
-target_link_libraries(setup_entry PUBLIC setup_startup setup_package setup_state setup_forms setup_platform)
+target_link_libraries(setup_entry PUBLIC setup_startup setup_package setup_session setup_forms setup_platform)
 
 set_property(GLOBAL PROPERTY SETUP_STARTUP_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -33,7 +33,7 @@ function(add_setup_executable name)
   # windres reads both files; CMake does not see them through the .rc on its own.
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${S_PACKAGE};${SETUP_RC_MANIFEST}")
   add_executable(${name} WIN32 ${rc} $<TARGET_OBJECTS:setup_entry>)
-  target_link_libraries(${name} PRIVATE setup_startup setup_package setup_state setup_forms setup_platform)
+  target_link_libraries(${name} PRIVATE setup_startup setup_package setup_session setup_forms setup_platform)
   if(TARGET setup_assets)
     target_link_libraries(${name} PRIVATE setup_assets)
   endif()

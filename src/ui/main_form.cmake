@@ -16,7 +16,7 @@ else()
 endif()
 add_library(setup_ui_main STATIC ${main_form_sources})
 target_link_libraries(setup_ui_main PUBLIC
-  setup_ui_flow setup_ui_controls setup_actions setup_package setup_state setup_forms setup_platform)
+  setup_ui_flow setup_ui_controls setup_actions setup_package setup_session setup_forms setup_platform)
 target_include_directories(setup_ui_main PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(setup_ui_main PRIVATE "SETUP_AGREEMENT_URL=\"${SETUP_AGREEMENT_URL}\"")
 if(WIN32)

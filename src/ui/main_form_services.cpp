@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
-#include "startup/shared_state.h"
 #include "ui/main_form.h"
 #include "ui/msg_box.h"
 
@@ -20,14 +19,16 @@ namespace setup {
 TMainFormServices TMainFormServices::System() {
   TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
   s.loadPackage = [] { return LoadPackage(); };
-  s.runWaitWindow = [](int mode) { RunWaitWindow(MainForm, mode); };
-  s.startWorker = [](IDecodeView& view) { new TDecodeThread(view); };
+  s.runWaitWindow = [](TForm& owner, InstallSession& session, int mode) { RunWaitWindow(&owner, session, mode); };
+  s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
+    new TDecodeThread(session, std::move(package), view);
+  };
   s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
     return MsgBoxEx(text, caption, kind);
   };
   s.installActions = [](ActionContext& context) { InstallActions(context); };
-  s.saveUninstallData = [] { SaveUninstallData(SystemFileSystem()); };
-  s.writeUninstallInfo = [] { WriteUninstallInfo(SystemRegistry()); };
+  s.saveUninstallData = [](const InstallSession& session) { SaveUninstallData(session, SystemFileSystem()); };
+  s.writeUninstallInfo = [](const InstallSession& session) { WriteUninstallInfo(session, SystemRegistry()); };
   s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
   s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);
   return s;
