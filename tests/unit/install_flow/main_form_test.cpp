@@ -1,9 +1,7 @@
 // The main window's flow, headless: fakes for the package, the wait window, the worker, the
 // message box and the install actions; the form library's host backend for the window. Every
-// case makes its own install session.
-//
-// The application object is process-wide and stays terminated once a case ends the setup, so
-// CTest runs every case in a process of its own.
+// case makes its own install session and starts the application object afresh, so the cases
+// also run one after the other in one process.
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +46,7 @@ struct Box {
 class MainFormFlow : public ::testing::Test {
  protected:
   void SetUp() override {
+    Application().ResetRun();
     HostShellFolders()[kCsidlProgramFiles] = "C:\\Program Files";
     shell.freeBytes = uint64_t{10} << 30;
   }
