@@ -1,7 +1,7 @@
 // Runs the extraction worker natively on one package, for bench/worker_bench.sh:
 //   bench_worker <package> <install-folder> [pause-ms]
-// Loads the package into ResStream (as the setup has it in memory), runs TDecodeThread with the
-// headless synchronised-call loop, and prints the result, the wall time and the peak resident
+// Loads the package into a stream (as the setup has it in memory) and lends it to TDecodeThread,
+// run with the headless synchronised-call loop, and prints the result, the wall time and the peak resident
 // memory next to what the package itself needs (PackedSize + UnpackedSize).
 #include <sys/resource.h>
 
@@ -14,7 +14,8 @@
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
-#include "startup/shared_state.h"
+#include "platform/paths.h"
+#include "session/install_session.h"
 
 using namespace setup;
 
@@ -24,7 +25,7 @@ class CountingView : public IDecodeView {
  public:
   void ShowStatus(const std::u16string&) override { ++statuses; }
   void ShowProgress(int32_t) override { ++updates; }
-  void PostResult(int32_t code) override { result = code; }
+  void PostResult(DecodeResult r) override { result = r.code; }
   int statuses = 0;
   int updates = 0;
   std::atomic<int32_t> result{-1};
@@ -44,30 +45,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 3;
   }
-  ResStream = std::make_unique<TMemoryStream>();
+  auto package = std::make_unique<TMemoryStream>();
   std::fseek(f, 0, SEEK_END);
-  ResStream->SetSize(static_cast<uint64_t>(std::ftell(f)));
+  package->SetSize(static_cast<uint64_t>(std::ftell(f)));
   std::fseek(f, 0, SEEK_SET);
-  const size_t got = std::fread(ResStream->Memory(), 1, ResStream->Size(), f);
+  const size_t got = std::fread(package->Memory(), 1, package->Size(), f);
   std::fclose(f);
-  if (got != ResStream->Size()) return 3;
+  if (got != package->Size()) return 3;
   PackageHeader header;
-  ReadPackageHeader(*ResStream, header);
+  ReadPackageHeader(*package, header);
 
   std::u16string folder = FromUtf8(argv[2]);
   for (auto& c : folder)
     if (c == u'/') c = u'\\';
-  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
-  InstallPath = folder;
-  FileList = std::make_unique<TStringList>();
-  CmdList = std::make_unique<TStringList>();
+  InstallSession session;
+  session.InstallPath = IncludeTrailingBackslash(folder);
+  session.FileList = std::make_unique<TStringList>();
+  session.CmdList = std::make_unique<TStringList>();
 
   InitSynchronize();
   CountingView view;
   DecodeOptions options;
   options.pauseMs = pauseMs;
   const auto start = std::chrono::steady_clock::now();
-  new TDecodeThread(view, options);
+  new TDecodeThread(session, std::move(package), view, options);
   while (view.result == -1) CheckSynchronize(50);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -1,10 +1,11 @@
-// What the install actions work with: the main window's view of the progress and finish pages,
-// the list of programs queued for the finish button, and one seam per kind of side effect.
+// What the install actions work with: the install session, the main window's view of the
+// progress and finish pages, the list of programs queued for the finish button, and one seam per
+// kind of side effect.
 //
 // The install actions are the main window's operations; they reach the window only through
 // IInstallView, so they run the same against the real window, a headless view or a test fake.
-// They run on the main thread, after a successful extraction, and expect the shared lists
-// FileList, RegPathList, UninstallCmdList and CmdList to exist and InstallPath to be set.
+// They run on the main thread, after a successful extraction, and expect the session's lists
+// FileList, RegPathList, UninstallCmdList and CmdList to exist and its InstallPath to be set.
 //
 // The finish handler starts the queued programs with DoWinExec (launch.h), one ExecList entry
 // after the other.
@@ -20,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "platform/shell_links.h"
+#include "session/install_session.h"
 
 namespace setup {
 
@@ -56,6 +58,7 @@ struct ActionSeams {
 };
 
 struct ActionContext {
+  InstallSession& session;
   IInstallView& view;
   // Argument texts of the WINEXEC lines, in list order; owned by the main window.
   TStringList& execList;

@@ -7,7 +7,6 @@
 #include "actions/shortcut.h"
 #include "platform/text.h"
 #include "settings/reg_writer.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 bool TakeField(std::u16string& rest, std::u16string& field) {
@@ -63,17 +62,19 @@ bool DoWriteReg(ActionContext& context, std::u16string_view arguments) {
   std::u16string valueName, typeName;
   TakeField(rest, valueName);
   if (TakeField(rest, typeName)) typeName = AnsiUpperCase(typeName);
-  const std::u16string data = ReplacePathMacros(rest, context.seams.folders);
+  const std::u16string data = ReplacePathMacros(rest, context.session.InstallPath, context.seams.folders);
 
   const std::u16string entry = rootName + u"\\" + subKey;
-  if (RegPathList->IndexOfIgnoreCase(entry) < 0) RegPathList->Add(entry);
+  TStringList& regPaths = *context.session.RegPathList;
+  if (regPaths.IndexOfIgnoreCase(entry) < 0) regPaths.Add(entry);
   return WriteRegValue(rootName, subKey, valueName, typeName, data, context.seams.registry);
 }
 
 void RunCommandPass(ActionContext& context) {
-  const int n = CmdList->Count();
+  const TStringList& commands = *context.session.CmdList;
+  const int n = commands.Count();
   for (int i = 0; i < n; ++i) {
-    const std::u16string line = (*CmdList)[i];
+    const std::u16string line = commands[i];
     try {
       RunCommand(context, line);
     } catch (const std::exception&) {

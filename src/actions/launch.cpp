@@ -3,7 +3,6 @@
 #include "actions/path_macros.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 namespace {
@@ -17,11 +16,11 @@ std::u16string Quoted(const std::u16string& path) { return u"\"" + path + u"\"";
 }  // namespace
 
 std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, bool knowsWaitOption,
-                                                IShellFolders& folders) {
+                                                const std::u16string& installPath, IShellFolders& folders) {
   const size_t bar = arguments.find(u'|');
   const std::u16string_view program = arguments.substr(0, bar);
   if (NamesNoPath(program)) return std::nullopt;
-  const std::u16string path = ExpandPathMacro(program, folders);
+  const std::u16string path = ExpandPathMacro(program, installPath, folders);
   LaunchCommand command;
   if (bar == std::u16string_view::npos) {
     // Unquoted, a path with a blank would let Windows try each prefix ("C:\Program.exe" first).
@@ -38,13 +37,13 @@ std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, b
       command.wait = true;
     }
   }
-  if (!parameters.empty()) parameters = ReplacePathMacros(parameters, folders);
+  if (!parameters.empty()) parameters = ReplacePathMacros(parameters, installPath, folders);
   if (!parameters.empty()) command.commandLine += u" " + parameters;
   return command;
 }
 
 WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
-  const auto command = BuildLaunchCommand(arguments, true, context.seams.folders);
+  const auto command = BuildLaunchCommand(arguments, true, context.session.InstallPath, context.seams.folders);
   if (!command) return WinExecResult::NoProgram;
   const std::string commandLine = ToAnsi(command->commandLine);
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
@@ -57,9 +56,9 @@ WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
 }
 
 bool DoUninstall(ActionContext& context, std::u16string_view arguments) {
-  const auto command = BuildLaunchCommand(arguments, false, context.seams.folders);
+  const auto command = BuildLaunchCommand(arguments, false, context.session.InstallPath, context.seams.folders);
   if (!command) return false;
-  UninstallCmdList->Add(command->commandLine);
+  context.session.UninstallCmdList->Add(command->commandLine);
   return true;
 }
 

@@ -22,8 +22,9 @@ struct LaunchCommand {
 };
 
 // Nothing when the program field names no path (empty, or beginning with a backslash).
+// `installPath` stands for "$InstallDir".
 std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, bool knowsWaitOption,
-                                                IShellFolders& folders);
+                                                const std::u16string& installPath, IShellFolders& folders);
 
 enum class WinExecResult { NoProgram, Started, StartFailed };
 
@@ -32,8 +33,8 @@ enum class WinExecResult { NoProgram, Started, StartFailed };
 // them, so a program is never started twice.
 WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments);
 
-// Appends the command line (with any "-wait" left in it) to UninstallCmdList; false when the
-// program field names no path.
+// Appends the command line (with any "-wait" left in it) to the session's UninstallCmdList; false
+// when the program field names no path.
 bool DoUninstall(ActionContext& context, std::u16string_view arguments);
 
 }  // namespace setup

@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "settings/config.h"
 #include "settings/reg_writer.h"
-#include "startup/shared_state.h"
+#include "settings/setup_key.h"
 
 #ifndef SETUP_HELP_LINK
 #error "SETUP_HELP_LINK (the uninstall entry's HelpLink) comes from the build settings"
@@ -21,7 +21,7 @@ constexpr char16_t kBaseInfo[] = u"BaseInfo";
 constexpr char16_t kSz[] = u"REG_SZ";
 constexpr char16_t kDword[] = u"REG_DWORD";
 
-std::u16string SettingsFile() { return InstallPath + u"Data\\User.dat"; }
+std::u16string SettingsFile(const InstallSession& session) { return session.InstallPath + u"Data\\User.dat"; }
 
 // Decimal digits of a non-negative number, zero-padded to `width`.
 std::u16string Digits(int value, size_t width) {
@@ -54,39 +54,43 @@ std::u16string FormatInstallTime(const LocalTime& t) {
 
 InstallActionsResult InstallActions(ActionContext& context) {
   InstallActionsResult result;
+  InstallSession& session = context.session;
   IInstallView& view = context.view;
   IRegistry& registry = context.seams.registry;
 
   view.SetStatus(u"设置基本信息......");
   TConfig config;
-  config.Open(SettingsFile());
+  config.Open(SettingsFile(session));
   const std::u16string installTime = FormatInstallTime(context.seams.clock.Now());
   result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"InstallDateTime", installTime); });
-  WriteRegValue(kRoot, kSetupKey, u"InstallTime", kSz, installTime, registry);
+  WriteRegValue(kRoot, kSetupKey.data(), u"InstallTime", kSz, installTime, registry);
   for (const char16_t* name : {u"Channel", u"MainVersion", u"ProductID"}) {
-    Guarded([&] { WriteRegValue(kRoot, kSetupKey, name, kSz, config.ReadString(kBaseInfo, name, u" "), registry); });
+    Guarded([&] {
+      WriteRegValue(kRoot, kSetupKey.data(), name, kSz, config.ReadString(kBaseInfo, name, u" "), registry);
+    });
   }
 
   view.SetStatus(u"正在获取硬件信息......");
-  result.hardwareId = ReadHardwareId(InstallPath + u"Tavicore.dll", context.seams.files, context.seams.libraries);
+  result.hardwareId = ReadHardwareId(session.InstallPath + u"Tavicore.dll", context.seams.files, context.seams.libraries);
   if (result.hardwareId.status == HardwareIdStatus::Found) {
     const std::u16string& id = result.hardwareId.idText;
     result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"HardwareID", id); });
-    WriteRegValue(kRoot, kSetupKey, u"UUID", kSz, id, registry);
+    WriteRegValue(kRoot, kSetupKey.data(), u"UUID", kSz, id, registry);
   }
 
   Guarded([&] { RunCommandPass(context); });
 
-  if (!RegPathList->Empty()) {
-    FileList->Add(u"[RegPath]");
-    for (const auto& line : RegPathList->Lines()) FileList->Add(line);
+  TStringList& manifest = *session.FileList;
+  if (!session.RegPathList->Empty()) {
+    manifest.Add(u"[RegPath]");
+    for (const auto& line : session.RegPathList->Lines()) manifest.Add(line);
   }
-  if (!UninstallCmdList->Empty()) {
-    FileList->Add(u"[Uninstall]");
-    for (const auto& line : UninstallCmdList->Lines()) FileList->Add(line);
+  if (!session.UninstallCmdList->Empty()) {
+    manifest.Add(u"[Uninstall]");
+    for (const auto& line : session.UninstallCmdList->Lines()) manifest.Add(line);
   }
 
-  if (context.seams.files.FileExists(InstallPath + u"Pellinor\\PellinorSetup.exe")) {
+  if (context.seams.files.FileExists(session.InstallPath + u"Pellinor\\PellinorSetup.exe")) {
     view.ShowPartnerOption();
     result.partnerOffered = true;
   }
@@ -98,16 +102,18 @@ InstallActionsResult InstallActions(ActionContext& context) {
   return result;
 }
 
-SaveManifestResult SaveUninstallData(IFileSystem& files) {
-  if (!FileList || FileList->Empty() || InstallPath.empty()) return SaveManifestResult::NothingToSave;
-  const std::string bytes = FileList->ToAnsiBytes();
-  const bool saved = Guarded([&] { files.SaveToFile(InstallPath + u"Uninstall.dat", bytes.data(), bytes.size()); });
+SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files) {
+  const std::u16string& installPath = session.InstallPath;
+  if (!session.FileList || session.FileList->Empty() || installPath.empty()) return SaveManifestResult::NothingToSave;
+  const std::string bytes = session.FileList->ToAnsiBytes();
+  const bool saved = Guarded([&] { files.SaveToFile(installPath + u"Uninstall.dat", bytes.data(), bytes.size()); });
   return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;
 }
 
-bool WriteUninstallInfo(IRegistry& registry) {
+bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry) {
+  const std::u16string& installPath = session.InstallPath;
   TConfig config;
-  config.Open(SettingsFile());
+  config.Open(SettingsFile(session));
   std::u16string version;
   Guarded([&] { version = config.ReadString(kBaseInfo, u"MainVersion", u""); });
   const struct {
@@ -115,12 +121,12 @@ bool WriteUninstallInfo(IRegistry& registry) {
     const char16_t* type;
     std::u16string data;
   } values[] = {
-      {u"DisplayIcon", kSz, u"\"" + InstallPath + u"QnMgr.exe\""},
+      {u"DisplayIcon", kSz, u"\"" + installPath + u"QnMgr.exe\""},
       {u"DisplayName", kSz, u"Ostravin"},
       {u"DisplayVersion", kSz, version},
       {u"HelpLink", kSz, U16(SETUP_HELP_LINK)},
       {u"Publisher", kSz, u"Halvoret"},
-      {u"UninstallString", kSz, u"\"" + InstallPath + u"unstall.exe\""},
+      {u"UninstallString", kSz, u"\"" + installPath + u"unstall.exe\""},
       {u"NoModify", kDword, u"1"},
       {u"NoRepair", kDword, u"1"},
   };

@@ -10,11 +10,11 @@
 #include "actions/action_context.h"
 #include "actions/hardware_id.h"
 #include "platform/local_clock.h"
+#include "session/install_session.h"
 
 namespace setup {
 
-// Setup key of the product (HKEY_LOCAL_MACHINE), and its uninstall entry.
-inline constexpr char16_t kSetupKey[] = u"SOFTWARE\\Corbelwick\\Setup";
+// The product's uninstall entry (HKEY_LOCAL_MACHINE); its setup key is in settings/setup_key.h.
 inline constexpr char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
 
 // "yyyy-MM-dd hh:mm:ss", 24-hour clock.
@@ -28,22 +28,23 @@ struct InstallActionsResult {
 
 // Records the install time and the base information (settings file "Data\User.dat" and the setup
 // key), the hardware id, runs the command pass, appends the [RegPath] and [Uninstall] sections to
-// FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
+// the session's FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
 // finish page (or, unattended, the finish handler). A step that fails does not stop the others:
 // the finish page always comes.
 InstallActionsResult InstallActions(ActionContext& context);
 
 enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
 
-// Writes FileList to InstallPath + "Uninstall.dat": every line followed by CR LF, in the ANSI code
-// page, no byte-order mark, replacing an existing file. Call it only after a successful extraction.
-// An empty or missing FileList, or no InstallPath, writes nothing (NothingToSave): an empty
-// manifest never replaces the record of an earlier installation.
-SaveManifestResult SaveUninstallData(IFileSystem& files);
+// Writes the session's FileList to InstallPath + "Uninstall.dat": every line followed by CR LF, in
+// the ANSI code page, no byte-order mark, replacing an existing file. Call it only after a
+// successful extraction. An empty or missing FileList, or no InstallPath, writes nothing
+// (NothingToSave): an empty manifest never replaces the record of an earlier installation.
+SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files);
 
 // The entry in the Windows list of installed programs (HKEY_LOCAL_MACHINE uninstall key):
 // DisplayIcon, DisplayName, DisplayVersion, HelpLink, Publisher, UninstallString (REG_SZ),
-// NoModify, NoRepair (REG_DWORD 1). Returns whether every value was written.
-bool WriteUninstallInfo(IRegistry& registry);
+// NoModify, NoRepair (REG_DWORD 1); the paths are in the session's InstallPath. Returns whether
+// every value was written.
+bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry);
 
 }  // namespace setup

@@ -2,9 +2,8 @@
 
 #include "actions/command_list.h"
 #include "actions/path_macros.h"
-#include "package/target_path.h"
 #include "platform/codepage.h"
-#include "startup/shared_state.h"
+#include "platform/paths.h"
 
 namespace setup {
 std::optional<LinkResult> DoCreateShortCut(ActionContext& context, std::u16string_view arguments) {
@@ -19,13 +18,14 @@ std::optional<LinkResult> DoCreateShortCut(ActionContext& context, std::u16strin
   if (NamesNoPath(target) || NamesNoPath(linkFile)) return std::nullopt;
 
   IShellFolders& folders = context.seams.folders;
+  const std::u16string& installPath = context.session.InstallPath;
   TShortCutInfo info;
-  info.sTarget = ExpandPathMacro(target, folders);
-  info.sLinkFile = ExpandPathMacro(linkFile, folders);
+  info.sTarget = ExpandPathMacro(target, installPath, folders);
+  info.sLinkFile = ExpandPathMacro(linkFile, installPath, folders);
   info.sDescription = description;
-  if (!NamesNoPath(iconFile)) info.sIconFile = ExpandPathMacro(iconFile, folders);
+  if (!NamesNoPath(iconFile)) info.sIconFile = ExpandPathMacro(iconFile, installPath, folders);
 
-  FileList->Add(info.sLinkFile);
+  context.session.FileList->Add(info.sLinkFile);
   return CreateShortCut(info, context.seams.links, context.seams.files);
 }
 

@@ -2,8 +2,8 @@
 //
 // Arguments: Target|LinkFile, then optionally Description| and IconFile|, each of the two taken
 // only when a bar follows it. Target, LinkFile and IconFile go through ExpandPathMacro; the
-// description is taken unchanged. The link file joins FileList (the uninstaller removes it)
-// before the link is created, whether or not the creation succeeds.
+// description is taken unchanged. The link file joins the session's FileList (the uninstaller
+// removes it) before the link is created, whether or not the creation succeeds.
 #pragma once
 
 #include <optional>

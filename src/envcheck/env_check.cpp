@@ -13,17 +13,12 @@
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "settings/config.h"
-#include "startup/shared_state.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 namespace setup {
-
-int32_t iWaitMode = 0;
-std::atomic<bool> bCheckDone{false};
-
 namespace {
 
 void SleepMs(uint32_t ms) {
@@ -59,15 +54,15 @@ EnvCheckEnv SystemEnvCheckEnv(TForm* mainWindow) {
   return env;
 }
 
-DetectResult DetectInstallation(const EnvCheckEnv& env) {
+DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env) {
   const auto value = env.registry->QueryValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue);
   if (!value || value->data.size() > kInstallPathBufferSize) return DetectResult::NotInstalled;
   // The text of the zero-filled buffer: up to the first zero byte.
   const std::string& bytes = value->data;
-  sOldPath = FromAnsi(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())));
+  session.sOldPath = FromAnsi(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())));
 
   PackageHeader header{};  // stays zero (a wrong mark) when there is no package
-  if (ResStream) ReadPackageHeader(*ResStream, header);
+  if (session.ResStream) ReadPackageHeader(*session.ResStream, header);
   if (!HasPackageMagic(header)) {
     if (env.postResult) env.postResult(PKG_BAD_HEADER);
     return DetectResult::BadHeader;
@@ -77,17 +72,17 @@ DetectResult DetectInstallation(const EnvCheckEnv& env) {
   std::u16string installedVersion;
   {
     TConfig config;
-    config.Open(sOldPath + u"Data\\User.dat");
+    config.Open(session.sOldPath + u"Data\\User.dat");
     installedVersion = config.ReadString(u"BaseInfo", u"MainVersion", u"");
   }
-  iCode = CompareWithInstalled(packageVersion, installedVersion);
+  session.iCode = CompareWithInstalled(packageVersion, installedVersion);
   return DetectResult::Compared;
 }
 
-int StopRunningProduct(const EnvCheckEnv& env) {
+int StopRunningProduct(const InstallSession& session, const EnvCheckEnv& env) {
   int started = 0;
   for (const StopCommand& c : kStopCommands) {
-    const std::u16string path = sOldPath + c.program;
+    const std::u16string path = session.sOldPath + c.program;
     if (!env.files->FileExists(path)) continue;
     const std::u16string commandLine = u"\"" + path + c.tail;
     env.processes->StartHidden(ToAnsi(commandLine), false);  // a failed start is ignored
@@ -97,12 +92,13 @@ int StopRunningProduct(const EnvCheckEnv& env) {
   return started;
 }
 
-void RunEnvironmentCheck(int32_t mode, const EnvCheckEnv& env) {
+void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEnv& env,
+                         std::atomic<bool>& bCheckDone) {
   try {
     if (mode == kWaitModeStop) {
-      StopRunningProduct(env);
+      StopRunningProduct(session, env);
     } else {
-      DetectInstallation(env);
+      DetectInstallation(session, env);
     }
   } catch (...) {
     // Nothing to report: the check ends as if nothing was found, and the window must close.
@@ -110,11 +106,13 @@ void RunEnvironmentCheck(int32_t mode, const EnvCheckEnv& env) {
   bCheckDone.store(true, std::memory_order_release);
 }
 
-TMyThread::TMyThread(EnvCheckEnv env) : env_(std::move(env)) {
+TMyThread::TMyThread(int32_t mode, InstallSession& session, EnvCheckEnv env,
+                     std::shared_ptr<std::atomic<bool>> bCheckDone)
+    : mode_(mode), session_(session), env_(std::move(env)), bCheckDone_(std::move(bCheckDone)) {
   FreeOnTerminate = true;
   Start();
 }
 
-void TMyThread::Execute() { RunEnvironmentCheck(iWaitMode, env_); }
+void TMyThread::Execute() { RunEnvironmentCheck(mode_, session_, env_, *bCheckDone_); }
 
 }  // namespace setup

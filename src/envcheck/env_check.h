@@ -2,18 +2,21 @@
 // with the package's (detect mode), or asks the running product to shut down (stop mode). It
 // runs on the worker TMyThread while the wait window (wait_form.h) animates.
 //
-// Results go through the shared state: iCode and sOldPath (startup/shared_state.h), written by
-// the worker before it sets bCheckDone with release ordering; the wait window's timer reads the
-// flag with acquire ordering and only then does the main thread look at the results. The worker
-// touches no control: its one message to the main window is posted through EnvCheckEnv.
+// Results go into the install session: iCode and sOldPath, written by the worker before it sets
+// the done flag with release ordering; the wait window's timer reads the flag with acquire
+// ordering and only then does the main thread look at the results. The worker touches no control:
+// its one message to the main window is posted through EnvCheckEnv.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "forms/thread.h"
+#include "session/install_session.h"
+#include "settings/setup_key.h"
 
 namespace setup {
 
@@ -23,21 +26,13 @@ class IProcesses;
 class TForm;
 
 // Mode of the wait window being shown: kWaitModeStop stops the running product, any other value
-// (the main window passes kWaitModeDetect) detects. Written by the wait window's constructor
-// before the worker exists, read by the worker.
+// (the main window passes kWaitModeDetect) detects.
 constexpr int32_t kWaitModeDetect = 1;
 constexpr int32_t kWaitModeStop = 2;
-extern int32_t iWaitMode;
 
-// The worker has finished. Cleared by the wait window at creation, set by the worker as its very
-// last step (release), read and cleared by the wait window's timer (acquire).
-extern std::atomic<bool> bCheckDone;
-
-// Registry key and value where the product records its install folder (HKEY_LOCAL_MACHINE).
-inline constexpr char kSetupKeyAnsi[] = "SOFTWARE\\Corbelwick\\Setup";
-inline constexpr char kInstallPathValue[] = "InstallPath";
-// The install folder value is read into a buffer of this many bytes; a longer value fails to
-// read, as RegQueryValueExA fails with ERROR_MORE_DATA.
+// The install folder (kInstallPathValue of the setup key, settings/setup_key.h) is read into a
+// buffer of this many bytes; a longer value fails to read, as RegQueryValueExA fails with
+// ERROR_MORE_DATA.
 constexpr size_t kInstallPathBufferSize = 260;
 
 // What the check uses of the system; tests hand in fakes.
@@ -61,33 +56,41 @@ enum class DetectResult {
   Compared,      // sOldPath and iCode set
 };
 
-// Detect mode without the done flag: reads the install folder into sOldPath, the package version
-// from ResStream's header (a missing ResStream counts as a wrong mark), the installed version
-// from the settings file in sOldPath, and sets iCode.
-DetectResult DetectInstallation(const EnvCheckEnv& env);
+// Detect mode without the done flag: reads the install folder into the session's sOldPath, the
+// package version from its ResStream's header (a missing ResStream counts as a wrong mark), the
+// installed version from the settings file in sOldPath, and sets iCode.
+DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env);
 
 // Stop mode without the done flag: starts "QnSvcMgr.exe" and "QnTray.exe" of the folder
 // sOldPath, hidden and not waited for, each only if its file exists, then sleeps kStopPauseMs
 // whatever happened. Returns how many starts were requested.
 constexpr uint32_t kStopPauseMs = 2000;
-int StopRunningProduct(const EnvCheckEnv& env);
+int StopRunningProduct(const InstallSession& session, const EnvCheckEnv& env);
 
 // The worker's whole job: stop mode when mode is kWaitModeStop, detect otherwise; then sets
-// bCheckDone (release). The flag is set even when the job fails with an exception, so the wait
-// window always closes.
-void RunEnvironmentCheck(int32_t mode, const EnvCheckEnv& env);
+// `bCheckDone` (release) as its very last step. The flag is set even when the job fails with an
+// exception, so the wait window always closes.
+void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEnv& env,
+                         std::atomic<bool>& bCheckDone);
 
 // The worker: created running, frees itself when done (free on terminate); the creator keeps
-// no usable reference. Runs RunEnvironmentCheck(iWaitMode, env).
+// no usable reference. Runs RunEnvironmentCheck(mode, session, env, *bCheckDone). The done flag
+// is shared with the wait window, so the worker's last store stays valid even if that window has
+// gone meanwhile (the application was terminated during the check); the session must outlive
+// every step before that store.
 class TMyThread : public TThread {
  public:
-  explicit TMyThread(EnvCheckEnv env);
+  TMyThread(int32_t mode, InstallSession& session, EnvCheckEnv env,
+            std::shared_ptr<std::atomic<bool>> bCheckDone);
 
  protected:
   void Execute() override;
 
  private:
+  const int32_t mode_;
+  InstallSession& session_;
   EnvCheckEnv env_;
+  std::shared_ptr<std::atomic<bool>> bCheckDone_;
 };
 
 }  // namespace setup

@@ -2,7 +2,6 @@
 
 #include "forms/png_image.h"
 #include "forms/region.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 
@@ -11,10 +10,18 @@ constexpr int kFrameSize = 24;  // pixels; the strip holds the frames left to ri
 constexpr uint32_t kTickMs = 100;
 }  // namespace
 
-TWaitForm::TWaitForm(TForm* owner, int32_t mode) : TWaitForm(owner, mode, SystemEnvCheckEnv(owner)) {}
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode)
+    : TWaitForm(owner, session, mode, SystemEnvCheckEnv(owner)) {}
 
-TWaitForm::TWaitForm(TForm* owner, int32_t mode, EnvCheckEnv env)
-    : ImgBK(this), ImgPic(this), ImgDH(this), Label1(this), owner_(owner), env_(std::move(env)) {
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env)
+    : ImgBK(this),
+      ImgPic(this),
+      ImgDH(this),
+      Label1(this),
+      iWaitMode(mode),
+      owner_(owner),
+      session_(session),
+      env_(std::move(env)) {
   // Stored layout.
   Caption = u"WaitForm";
   StayOnTop = true;
@@ -46,7 +53,6 @@ TWaitForm::TWaitForm(TForm* owner, int32_t mode, EnvCheckEnv env)
   Timer1.SetInterval(300);
   Timer1.OnTimer = [this](TTimer* sender) { Timer1Timer(sender); };
 
-  iWaitMode = mode;
   FormCreate();
 }
 
@@ -71,7 +77,7 @@ void TWaitForm::FormCreate() {
   iFrameCount = 12;
   iFrame = 0;
   bFirstTick = true;
-  bCheckDone.store(false, std::memory_order_relaxed);  // no worker exists yet
+  bCheckDone->store(false, std::memory_order_relaxed);  // no worker exists yet
   Timer1.SetInterval(kTickMs);
   Timer1.SetEnabled(true);
 }
@@ -80,16 +86,16 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (bFirstTick) {
     bFirstTick = false;
     try {
-      worker_ = new TMyThread(env_);
+      worker_ = new TMyThread(iWaitMode, session_, env_, bCheckDone);
     } catch (...) {
       // No thread could be made: nothing was checked, so nothing was found. Close on this tick.
-      bCheckDone.store(true, std::memory_order_release);
+      bCheckDone->store(true, std::memory_order_release);
     }
   }
-  if (bCheckDone.load(std::memory_order_acquire)) {
+  if (bCheckDone->load(std::memory_order_acquire)) {
     Timer1.SetEnabled(false);
     Close();
-    bCheckDone.store(false, std::memory_order_relaxed);
+    bCheckDone->store(false, std::memory_order_relaxed);
     return;
   }
   TBitmap frame(kFrameSize, kFrameSize);
@@ -100,11 +106,9 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (++iFrame == iFrameCount) iFrame = 0;
 }
 
-void RunWaitWindow(TForm* owner, int32_t mode) {
-  TWaitForm form(owner, mode);
-  WaitForm = &form;
+void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode) {
+  TWaitForm form(owner, session, mode);
   form.ShowModal();
-  WaitForm = nullptr;
 }
 
 }  // namespace setup

@@ -1,13 +1,15 @@
 // TWaitForm: the small borderless wait window of the environment check. It shows the animated
 // busy picture and "正在检测安装环境,请稍候......", starts the worker TMyThread on its first
-// timer tick, and closes itself on the first tick after the worker has set bCheckDone.
+// timer tick, and closes itself on the first tick after the worker has set the done flag.
 //
 // Layout: 234x55 (the size of its background picture) with three pixels cut off each corner,
 // on top of other windows, centred on the screen. Pictures: resources WAIT_BK (background) and
 // WAIT_ANIM (twelve 24x24 frames side by side).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "envcheck/env_check.h"
 #include "forms/form.h"
@@ -20,10 +22,11 @@ namespace setup {
 class TWaitForm : public TForm {
  public:
   // Builds the window with `owner` (the main window) as the receiver of the worker's posted
-  // result and stores `mode` in iWaitMode. The worker uses the system seams.
-  TWaitForm(TForm* owner, int32_t mode);
+  // result; the worker runs in `mode` on `session`, which must outlive the check. The worker uses
+  // the system seams.
+  TWaitForm(TForm* owner, InstallSession& session, int32_t mode);
   // The same with other seams for the worker (tests).
-  TWaitForm(TForm* owner, int32_t mode, EnvCheckEnv env);
+  TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env);
   ~TWaitForm() override;
 
   TImage ImgBK;
@@ -38,18 +41,27 @@ class TWaitForm : public TForm {
   // Index of the next frame to show, 0..11.
   int NextFrame() const { return iFrame; }
   bool WorkerStarted() const { return !bFirstTick; }
+  // The worker has finished and the closing tick has not yet come (acquire).
+  bool CheckDone() const { return bCheckDone->load(std::memory_order_acquire); }
+
+  // Mode of this window's check (kWaitModeDetect or kWaitModeStop), set at creation.
+  const int32_t iWaitMode;
 
  private:
   TForm* owner_;
+  InstallSession& session_;
   EnvCheckEnv env_;
+  // Cleared at creation, set by the worker as its very last step (release), read and cleared by
+  // the timer (acquire). Shared with the worker, which may outlive the window.
+  std::shared_ptr<std::atomic<bool>> bCheckDone = std::make_shared<std::atomic<bool>>(false);
   int iFrameCount = 12;
   int iFrame = 0;
   bool bFirstTick = true;
   TMyThread* worker_ = nullptr;  // frees itself; kept only to note that it was created
 };
 
-// Shows the wait window modally in `mode` (kWaitModeDetect or kWaitModeStop) and destroys it
-// once it has closed, that is once the worker has finished. WaitForm points at it meanwhile.
-void RunWaitWindow(TForm* owner, int32_t mode);
+// Shows the wait window modally in `mode` (kWaitModeDetect or kWaitModeStop) over `session` and
+// destroys it once it has closed, that is once the worker has finished.
+void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode);
 
 }  // namespace setup

@@ -64,6 +64,12 @@ class TApplication {
   uint64_t NowMs() const { return nowMs_; }
   // Host only: called once per iteration of a headless modal loop (tests answer boxes here).
   std::function<void(TForm& modalForm)> ModalHook;
+#ifndef _WIN32
+  // Host only: ends one run of the application so that the process can start another (test
+  // cases one after the other): not terminated, not minimised, no main form, no waiting posted
+  // messages. Forms and timers that still exist stay registered; the clock runs on.
+  void ResetRun();
+#endif
 
   // Internal: form registry and timers.
   void RegisterForm(TForm* form);

@@ -98,6 +98,17 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { terminated_ = true; }
 
+void TApplication::ResetRun() {
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->items.clear();
+  }
+  terminated_ = false;
+  minimized_ = false;
+  hiddenByMinimize_.clear();
+  mainForm_ = nullptr;
+}
+
 void TApplication::Minimize() {
   if (minimized_) return;
   minimized_ = true;

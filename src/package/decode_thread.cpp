@@ -11,15 +11,19 @@
 #include <string_view>
 
 #include "package/archive.h"
-#include "package/target_path.h"
 #include "package/package.h"
+#include "package/target_path.h"
 #include "platform/codepage.h"
-#include "startup/shared_state.h"
+#include "platform/paths.h"
 
 namespace setup {
 
-TDecodeThread::TDecodeThread(IDecodeView& view, const DecodeOptions& options)
-    : view_(view),
+TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                             const DecodeOptions& options)
+    : session_(session),
+      package_(std::move(package)),
+      installPath_(session.InstallPath),
+      view_(view),
       fs_(options.fileSystem ? *options.fileSystem : SystemFileSystem()),
       shell_(options.shellFolders ? *options.shellFolders : SystemShellFolders()),
       pauseMs_(options.pauseMs) {
@@ -36,53 +40,53 @@ void TDecodeThread::Execute() {
     // gets the decompression-error message instead of a progress page that waits for ever.
     result = PKG_DECODE_FAILED;
   }
-  view_.PostResult(result);
+  view_.PostResult({result, std::move(package_)});
 }
 
 int32_t TDecodeThread::Extract() {
-  if (!ResStream) return PKG_BAD_HEADER;  // no package was loaded
+  if (!package_) return PKG_BAD_HEADER;  // no package was loaded
 
   PackedBuffer packed;
-  int32_t result = VerifyPackage(*ResStream, packed);
+  int32_t result = VerifyPackage(*package_, packed);
   if (result != PKG_OK) return result;
   PackageHeader header;
-  ReadPackageHeader(*ResStream, header);
+  ReadPackageHeader(*package_, header);
 
   progress_ = 3;
   ShowProgress();
   status_ = kUnpackingStatus;
   ShowStatus();
 
-  result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *ResStream);
+  result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *package_);
   if (result != PKG_OK) return result;
   // The digest matched, yet the table is checked whole before any file is written: a record that
   // points outside the archive makes it a damaged package (same message as a size mismatch).
-  if (!CheckArchive(ResStream->Memory(), ResStream->Size(), header.FileCount).ok()) return PKG_BAD_SIZE;
+  if (!CheckArchive(package_->Memory(), package_->Size(), header.FileCount).ok()) return PKG_BAD_SIZE;
 
   progress_ = 8;
   ShowProgress();
 
-  if (!FileList) FileList = std::make_unique<TStringList>();
-  if (!CmdList) CmdList = std::make_unique<TStringList>();
-  FileList->Clear();
-  FileList->Add(u"[Files]");
+  if (!session_.FileList) session_.FileList = std::make_unique<TStringList>();
+  if (!session_.CmdList) session_.CmdList = std::make_unique<TStringList>();
+  session_.FileList->Clear();
+  session_.FileList->Add(u"[Files]");
 
   ExtractFiles(header.FileCount);
 
-  ResStream->Clear();
+  package_->Clear();
   Pause();
   return PKG_DONE;
 }
 
 void TDecodeThread::ExtractFiles(uint32_t fileCount) {
-  const uint8_t* archive = ResStream->Memory();
-  const uint64_t archiveSize = ResStream->Size();
+  const uint8_t* archive = package_->Memory();
+  const uint64_t archiveSize = package_->Size();
   const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;
 
   uint32_t i = 0;
-  while (!StopThread) {
+  while (!session_.StopThread) {
     const FileRecord record = ReadFileRecord(archive, i);
-    targetPath_ = GetTargetPath(RecordName(record), shell_);
+    targetPath_ = GetTargetPath(RecordName(record), installPath_, shell_);
     status_ = std::u16string(kFileStatusPrefix) + targetPath_;
     ShowStatus();
 
@@ -95,7 +99,7 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
     } catch (...) {
       // The file is skipped; its path is still listed below.
     }
-    FileList->Add(targetPath_);
+    session_.FileList->Add(targetPath_);
 
     ++i;
     progress_ = static_cast<int32_t>(8 + static_cast<double>(i) * 92 / fileCount);
@@ -104,7 +108,7 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
     if (i == fileCount) {
       // The command list is what follows the last file's bytes.
       const uint64_t commandsStart = dataStart + record.DataSize;
-      CmdList->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(archive) + commandsStart,
+      session_.CmdList->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(archive) + commandsStart,
                                               static_cast<size_t>(archiveSize - commandsStart)));
       break;
     }
@@ -123,7 +127,7 @@ void TDecodeThread::MakeRoomFor(const std::u16string& path) {
   const std::u16string aside = path + u".tmp";
   fs_.MoveFile(path, aside);
   fs_.ScheduleDeleteAtReboot(ToAnsi(aside));
-  bRestart = true;
+  session_.bRestart = true;
 }
 
 void TDecodeThread::ShowStatus() {

@@ -1,25 +1,36 @@
-// The extraction worker: verifies and decompresses the loaded package (ResStream), writes every
-// file of the archive to its target path with its stored last-write time, records the paths in
-// FileList, loads the install commands into CmdList, and ends by handing exactly one result code
-// to the main window.
+// The extraction worker: verifies and decompresses the package it is lent (the session's
+// ResStream), writes every file of the archive to its target path with its stored last-write time,
+// records the paths in the session's FileList, loads the install commands into its CmdList, and
+// ends by handing exactly one result code, and the package stream, back to the main window.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
 // main thread through Synchronize, PostResult is called on the worker as its very last act.
-// From its start until that call it is the only user of ResStream, FileList and CmdList.
+// From its start until that call it is the only user of the session's FileList and CmdList.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "platform/filesystem.h"
 #include "platform/shell_folders.h"
+#include "session/install_session.h"
 
 namespace setup {
 
 // Pause after each file but the last, and before the result, in milliseconds. The setup always
 // uses it; a benchmark may pass 0 to measure the pipeline alone.
 constexpr unsigned kExtractPauseMs = 10;
+
+// What a run hands back to the main window.
+struct DecodeResult {
+  int32_t code = 0;  // a PackageResult
+  // The stream the worker was lent, as the run left it (emptied after PKG_DONE). Null only when
+  // the worker was lent none.
+  std::unique_ptr<TMemoryStream> ResStream;
+};
 
 class IDecodeView {
  public:
@@ -28,10 +39,11 @@ class IDecodeView {
   virtual void ShowStatus(const std::u16string& status) = 0;
   // Main thread: the progress bar and the percentage label, 0..100.
   virtual void ShowProgress(int32_t progress) = 0;
-  // Worker thread, last act of the run: hand `code` (a PackageResult) to the main window without
-  // waiting (Windows: PostMessageA(window, WM_PACKAGE_RESULT, code, 0)). The view must not be
-  // touched by the worker after this returns, and must not need the worker object.
-  virtual void PostResult(int32_t code) = 0;
+  // Worker thread, last act of the run: hand the result to the main window without waiting
+  // (Windows: a posted WM_PACKAGE_RESULT whose wParam is the code). The view takes the stream
+  // over. The view must not be touched by the worker after this returns, and must not need the
+  // worker object.
+  virtual void PostResult(DecodeResult result) = 0;
 };
 
 struct DecodeOptions {
@@ -42,8 +54,12 @@ struct DecodeOptions {
 
 class TDecodeThread final : public TThread {
  public:
-  // Starts running at once and frees itself when done; keep no reference to it.
-  explicit TDecodeThread(IDecodeView& view, const DecodeOptions& options = {});
+  // Starts running at once and frees itself when done; keep no reference to it. `package` is the
+  // loaded package (null: none was loaded, the run ends with PKG_BAD_HEADER); it comes back with
+  // the result. The session's InstallPath is read once, here: it is the folder of this run. The
+  // session and the view must outlive the run (until PostResult has returned).
+  TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                const DecodeOptions& options = {});
 
   static constexpr char16_t kUnpackingStatus[] = u"正在解压数据请稍候...";
   static constexpr char16_t kFileStatusPrefix[] = u"处理文件: ";
@@ -59,6 +75,9 @@ class TDecodeThread final : public TThread {
   void ShowProgress();
   void Pause() const;
 
+  InstallSession& session_;
+  std::unique_ptr<TMemoryStream> package_;  // the session's ResStream, lent for this run
+  const std::u16string installPath_;
   IDecodeView& view_;
   IFileSystem& fs_;
   IShellFolders& shell_;

@@ -2,31 +2,27 @@
 
 #include <windows.h>
 
-#include <memory>
-
-#include "startup/shared_state.h"
+#include <new>
 
 namespace setup {
 
-bool LoadPackage() {
-  ResStream.reset();
+std::unique_ptr<TMemoryStream> LoadPackage() {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, L"RESFILE", L"FILE");
-  if (info == nullptr) return false;
+  if (info == nullptr) return nullptr;
   DWORD size = SizeofResource(module, info);
   // A loaded resource lives as long as the module; it needs no release.
   HGLOBAL loaded = LoadResource(module, info);
-  if (loaded == nullptr) return false;
+  if (loaded == nullptr) return nullptr;
   const void* data = LockResource(loaded);
-  if (data == nullptr) return false;
+  if (data == nullptr) return nullptr;
   try {
     auto stream = std::make_unique<TMemoryStream>();
     stream->Write(data, size);  // position ends at the end; readers rewind
-    ResStream = std::move(stream);
+    return stream;
   } catch (const std::bad_alloc&) {
-    return false;
+    return nullptr;
   }
-  return true;
 }
 
 }  // namespace setup

@@ -13,6 +13,7 @@ namespace setup {
 constexpr int kCsidlDesktopDirectory = 16;
 constexpr int kCsidlFonts = 20;
 constexpr int kCsidlCommonPrograms = 23;
+constexpr int kCsidlAppData = 26;  // the user's roaming application data
 constexpr int kCsidlWindows = 36;
 constexpr int kCsidlSystem = 37;
 constexpr int kCsidlProgramFiles = 38;

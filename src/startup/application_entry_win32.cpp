@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "forms/application.h"
+#include "session/install_session.h"
 #include "startup/startup.h"
 #include "ui/main_form.h"
 
@@ -11,11 +12,13 @@ namespace setup {
 // The main window runs the whole installation. Its creation handler may already end the setup
 // (no package, a declined question, a newer installed version); unattended, the window is never
 // shown and the loop runs until the install ends it.
-int RunApplication() {
+int RunApplication(const std::u16string& sParam) {
   TApplication& app = Application();
   app.Initialize();
   app.SetTitle(kSetupTitle);
-  auto form = std::make_unique<TMainForm>(TMainFormServices::System());
+  auto session = std::make_unique<InstallSession>();
+  session->sParam = sParam;
+  auto form = std::make_unique<TMainForm>(std::move(session), TMainFormServices::System());
   app.SetMainForm(form.get());
   if (!app.Terminated()) {
     if (form->bSilent) {

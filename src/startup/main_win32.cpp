@@ -7,5 +7,5 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   setup::TStartup startup(setup::StartupSystemWin32());
-  return startup.Run([] { setup::RunApplication(); });
+  return startup.Run([](const std::u16string& sParam) { setup::RunApplication(sParam); });
 }

@@ -5,7 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "startup/command_line.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 
@@ -42,12 +41,12 @@ bool TStartup::RunAsAdmin(const std::u16string& file, const std::optional<std::u
   return system_.ShellExecuteRunAs(file, parameters);
 }
 
-int TStartup::Run(const std::function<void()>& runApplication) {
+int TStartup::Run(const std::function<void(const std::u16string& sParam)>& runApplication) {
   // A second copy vanishes silently; so does a copy that cannot create the mutex at all.
   const MutexCreation mutex = system_.CreateSingleInstanceMutex(kSingleInstanceMutexName);
   if (!mutex.created || mutex.lastError == kErrorAlreadyExists) return 0;
 
-  sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
+  const std::u16string sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
 
   const bool vistaOrLater = CheckOSVersion();
   if (versionAttempts_ >= kVersionReadAttempts) return 0;  // the message has been shown
@@ -61,7 +60,7 @@ int TStartup::Run(const std::function<void()>& runApplication) {
   }
 
   try {
-    runApplication();
+    runApplication(sParam);
   } catch (const std::exception& e) {
     system_.MessageBoxW(FromUtf8(e.what()), kSetupTitle, kMbOk | kMbIconStop);
   } catch (...) {

@@ -33,9 +33,9 @@ class TStartup {
 
   // The whole sequence. `runApplication` creates the main window and runs the message loop until
   // the application ends; it is called only when the setup goes on (not a second copy, version
-  // readable, rights present or not needed). Exceptions escaping it are shown in a message box.
-  // Stores the command line's parameter part in sParam. Returns the exit code: 0 on every path.
-  int Run(const std::function<void()>& runApplication);
+  // readable, rights present or not needed), with the command line's parameter part (sParam).
+  // Exceptions escaping it are shown in a message box. Returns the exit code: 0 on every path.
+  int Run(const std::function<void(const std::u16string& sParam)>& runApplication);
 
   // True when the Windows major version is 6 or higher. False when it is 5 or lower, or when six
   // reads failed (then one message box with the last error number has been shown and

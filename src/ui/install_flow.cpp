@@ -1,6 +1,7 @@
 #include "ui/install_flow.h"
 
 #include "package/package.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace setup {
@@ -56,29 +57,8 @@ std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator) {
   return text + u"GB";
 }
 
-std::u16string ExtractFileDrive(const std::u16string& path) {
-  if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2);
-  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') {
-    // "\\server\share": up to, not including, the backslash after the share name.
-    int separators = 0;
-    size_t i = 2;
-    while (i < path.size()) {
-      if (path[i] == u'\\' && ++separators == 2) break;
-      ++i;
-    }
-    return path.substr(0, i);
-  }
-  return {};
-}
-
-std::u16string IncludeTrailingBackslash(const std::u16string& folder) {
-  if (!folder.empty() && folder.back() == u'\\') return folder;
-  return folder + u'\\';
-}
-
 std::u16string NormaliseInstallPath(const std::u16string& folder) {
-  std::u16string s = folder;
-  if (!s.empty() && s.back() == u'\\') s.pop_back();
+  const std::u16string s = ExcludeTrailingBackslash(folder);
   const size_t slash = s.rfind(u'\\');
   const std::u16string last = slash == std::u16string::npos ? s : s.substr(slash + 1);
   std::u16string result = IncludeTrailingBackslash(folder);

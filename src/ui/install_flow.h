@@ -42,13 +42,6 @@ CommandLineOptions ParseCommandLine(const std::u16string& sParam);
 // decimals rounded half away from zero ("1.00GB"), using `decimalSeparator`.
 std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator = u'.');
 
-// The drive part of a path: "C:" for a drive-letter path, "\\server\share" for a UNC path,
-// empty otherwise.
-std::u16string ExtractFileDrive(const std::u16string& path);
-
-// `folder` with one trailing backslash ensured.
-std::u16string IncludeTrailingBackslash(const std::u16string& folder);
-
 // Install folder from a chosen folder (never empty): a trailing backslash ensured, and the vendor
 // folder plus a backslash appended unless the last component already is the vendor folder (in
 // any letter case). "D:\Apps" and "D:\Apps\" give "D:\Apps\Corbelwick\".

@@ -4,18 +4,14 @@
 #include "forms/application.h"
 #include "forms/png_image.h"
 #include "forms/region.h"
-#include "package/target_path.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/text.h"
-#include "startup/shared_state.h"
 #include "ui/install_flow.h"
 #include "ui/msg_box.h"
 
 namespace setup {
-
-int32_t iImgIndex = 0;
-
 namespace {
 
 constexpr int kClientWidth = 550;
@@ -50,23 +46,18 @@ void LoadImage(TImage& image, const char* resourceName) {
 
 }  // namespace
 
-TMainForm::TMainForm(TMainFormServices services) : services_(std::move(services)) {
-  MainForm = this;
+TMainForm::TMainForm(std::unique_ptr<InstallSession> session, TMainFormServices services)
+    : session_(std::move(session)), services_(std::move(services)) {
   BuildLayout();
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
-  // FormDestroy. A notification icon left by background mode goes with the window.
+  // FormDestroy. A notification icon left by background mode goes with the window; the session,
+  // with its stream and lists, goes with it too.
   if (bTrayIcon && services_.shell) services_.shell->RemoveTrayIcon(*this);
   bTrayIcon = false;
-  ResStream.reset();
-  FileList.reset();
-  RegPathList.reset();
-  UninstallCmdList.reset();
-  CmdList.reset();
   ExecList.Clear();
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::BuildLayout() {
@@ -209,35 +200,36 @@ void TMainForm::FormCreate() {
   // to it while the wait window is open.
   HandleNeeded();
 
-  const CommandLineOptions options = ParseCommandLine(sParam);
+  InstallSession& session = *session_;
+  const CommandLineOptions options = ParseCommandLine(session.sParam);
   bSilent = options.bSilent;
   sCmdPath = options.sCmdPath;
 
-  if (!services_.loadPackage || !services_.loadPackage() || !ResStream) {
-    ResStream.reset();
+  session.ResStream = services_.loadPackage ? services_.loadPackage() : nullptr;
+  if (!session.ResStream) {
     Message(kNoPackageMessage, MB_ID2);
     EndSetup();
     return;
   }
 
   PackageHeader header{};
-  ReadPackageHeader(*ResStream, header);
+  ReadPackageHeader(*session.ResStream, header);
   iNeedSize = header.UnpackedSize;
   L_Need.SetCaption(FormatSize(iNeedSize, services_.shell->DecimalSeparator()));
 
-  if (services_.runWaitWindow) services_.runWaitWindow(1);
+  if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 1);
   // The environment check may have reported a damaged package meanwhile, which ends the setup.
   if (Application().Terminated()) return;
 
-  switch (DecideEarlierInstall(iCode, bSilent)) {
+  switch (DecideEarlierInstall(session.iCode, bSilent)) {
     case EarlierInstall::Ask:
-      if (Message(EarlierInstallMessage(iCode), MB_ID5) != kAnswerYes) {
+      if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != kAnswerYes) {
         EndSetup();
         return;
       }
       break;
     case EarlierInstall::Refuse:
-      Message(EarlierInstallMessage(iCode), MB_ID1);
+      Message(EarlierInstallMessage(session.iCode), MB_ID1);
       EndSetup();
       return;
     case EarlierInstall::Proceed:
@@ -245,33 +237,30 @@ void TMainForm::FormCreate() {
       break;
   }
 
-  if (iCode > 0) {
-    if (services_.runWaitWindow) services_.runWaitWindow(2);
+  if (session.iCode > 0) {
+    if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 2);
     if (Application().Terminated()) return;
   }
 
   SetupPages();
 
-  InstallPath = DefaultInstallPath(sCmdPath, GetFilePath(kCsidlProgramFiles, services_.seams.folders));
+  session.InstallPath = DefaultInstallPath(sCmdPath, GetFilePath(kCsidlProgramFiles, services_.seams.folders));
 
-  FileList = std::make_unique<TStringList>();
-  RegPathList = std::make_unique<TStringList>();
-  UninstallCmdList = std::make_unique<TStringList>();
-  CmdList = std::make_unique<TStringList>();
+  session.CreateLists();
   ExecList.Clear();
 
-  if (iCode > 0) {
-    InstallPath = sOldPath;
+  if (session.iCode > 0) {
+    session.InstallPath = session.sOldPath;
     Timer2.SetInterval(kAutoStartDelayMs);
     Timer2.SetEnabled(true);
   }
 
-  Edit1.SetText(InstallPath);
+  Edit1.SetText(session.InstallPath);
 
   // Unattended: the install button runs now, unless the automatic start into the earlier
   // installation's folder is armed (one worker per run). A failed check ends the unattended run
   // after its message instead of leaving a hidden window waiting.
-  if (bSilent && ChooseStartRequest(iCode) == StartRequest::InstallButton) {
+  if (bSilent && ChooseStartRequest(session.iCode) == StartRequest::InstallButton) {
     if (!btnInstallClick()) EndSetup();
   }
 }
@@ -317,8 +306,9 @@ void TMainForm::ShowProgressPage() {
 void TMainForm::StartWorker() {
   if (bWorkerStarted) return;
   bWorkerStarted = true;
-  StopThread = false;
-  if (services_.startWorker) services_.startWorker(*this);
+  session_->StopThread = false;
+  lentStream_ = session_->ResStream.get();
+  if (services_.startWorker) services_.startWorker(*session_, std::move(session_->ResStream), *this);
 }
 
 // ---- Options page ----
@@ -352,8 +342,8 @@ bool TMainForm::btnInstallClick() {
 }
 
 void TMainForm::SetInstallPath(const std::u16string& folder) {
-  InstallPath = NormaliseInstallPath(folder);
-  Edit1.SetText(InstallPath);
+  session_->InstallPath = NormaliseInstallPath(folder);
+  Edit1.SetText(session_->InstallPath);
 }
 
 void TMainForm::btnBrowseClick() {
@@ -409,13 +399,13 @@ void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
 }
 
 void TMainForm::OnInstallResult(int32_t code) {
-  StopThread = true;
+  session_->StopThread = true;
   const ResultReaction reaction = ReactToResult(code);
   if (reaction.success) {
-    ActionContext context{*this, ExecList, services_.seams};
+    ActionContext context{*session_, *this, ExecList, services_.seams};
     if (services_.installActions) services_.installActions(context);
-    if (services_.saveUninstallData) services_.saveUninstallData();
-    if (services_.writeUninstallInfo) services_.writeUninstallInfo();
+    if (services_.saveUninstallData) services_.saveUninstallData(*session_);
+    if (services_.writeUninstallInfo) services_.writeUninstallInfo(*session_);
     return;
   }
   // Every failure comes before the first file is written: the manifest of an earlier
@@ -431,7 +421,7 @@ void TMainForm::btnComplatedClick() {
   finishing_ = true;
   Application().ProcessMessages();
   btnComplated.SetEnabled(false);
-  ActionContext context{*this, ExecList, services_.seams};
+  ActionContext context{*session_, *this, ExecList, services_.seams};
   for (int i = 0; i < ExecList.Count(); ++i) {
     const std::u16string entry = ExecList[i];
     if (services_.doWinExec) services_.doWinExec(context, entry);
@@ -441,7 +431,7 @@ void TMainForm::btnComplatedClick() {
     }
   }
   if (CheckBox2.Checked()) {
-    const std::u16string partner = InstallPath + u"Pellinor\\PellinorSetup.exe";
+    const std::u16string partner = session_->InstallPath + u"Pellinor\\PellinorSetup.exe";
     if (services_.seams.files.FileExists(partner)) services_.seams.processes.StartProgram(partner);
   }
   EndSetup();
@@ -463,6 +453,11 @@ int32_t TMainForm::Message(const std::u16string& text, int32_t kind) {
 intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
   if (msg == WM_PACKAGE_RESULT) {
     handled = true;
+    // The worker's result brings back the stream it was lent.
+    if (lentStream_ && lParam == reinterpret_cast<intptr_t>(lentStream_)) {
+      session_->ResStream.reset(reinterpret_cast<TMemoryStream*>(lParam));
+      lentStream_ = nullptr;
+    }
     OnInstallResult(static_cast<int32_t>(wParam));
     return 0;
   }
@@ -484,8 +479,10 @@ void TMainForm::ShowProgress(int32_t progress) {
   L_Progress.SetCaption(IntToText(progress) + u"%");
 }
 
-void TMainForm::PostResult(int32_t code) {
-  PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(code), 0);
+void TMainForm::PostResult(DecodeResult result) {
+  const intptr_t stream = reinterpret_cast<intptr_t>(result.ResStream.get());
+  // Once posted, the message owns the stream; a refused post leaves it to be freed here.
+  if (PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(result.code), stream)) result.ResStream.release();
 }
 
 void TMainForm::SetStatus(const std::u16string& text) {

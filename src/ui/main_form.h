@@ -4,7 +4,8 @@
 //
 // Window-free decisions live in install_flow.h; what this class needs from the rest of the setup
 // comes through TMainFormServices, so the whole flow runs headless in native tests with fakes and
-// for real on Windows with TMainFormServices::System().
+// for real on Windows with TMainFormServices::System(). The window owns the install session and
+// hands it by reference to the environment check, the extraction worker and the install actions.
 #pragma once
 
 #include <cstdint>
@@ -23,30 +24,30 @@
 #include "forms/string_list.h"
 #include "forms/timer.h"
 #include "package/decode_thread.h"
+#include "session/install_session.h"
 #include "ui/image_button.h"
 #include "ui/main_form_shell.h"
 
 namespace setup {
 
-// Slide counter of the progress page; process-wide, starts at 0, never reset.
-extern int32_t iImgIndex;
-
 struct TMainFormServices {
   IMainFormShell* shell = nullptr;
   ActionSeams seams;
-  // Loads the package into ResStream; false (ResStream null) when the setup carries none.
-  std::function<bool()> loadPackage;
-  // Creates the wait window in `mode` (1 detect, 2 stop the running product), shows it modally
-  // and destroys it.
-  std::function<void(int mode)> runWaitWindow;
-  // Starts the extraction worker, reporting to `view`.
-  std::function<void(IDecodeView& view)> startWorker;
+  // The package the setup carries, for the session's ResStream; null when it carries none.
+  std::function<std::unique_ptr<TMemoryStream>()> loadPackage;
+  // Creates the wait window over `owner` (the main window, receiver of its posted result) in
+  // `mode` (1 detect, 2 stop the running product) on `session`, shows it modally and destroys it.
+  std::function<void(TForm& owner, InstallSession& session, int mode)> runWaitWindow;
+  // Starts the extraction worker on `session`, lending it `package` (the session's ResStream),
+  // reporting to `view`; the package comes back with the result (IDecodeView::PostResult).
+  std::function<void(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view)>
+      startWorker;
   // The skinned message box; returns the answer.
   std::function<int32_t(const std::u16string& text, const std::u16string& caption, int32_t kind)> msgBox;
   // Registration after a successful extraction.
   std::function<void(ActionContext&)> installActions;
-  std::function<void()> saveUninstallData;
-  std::function<void()> writeUninstallInfo;
+  std::function<void(const InstallSession&)> saveUninstallData;
+  std::function<void(const InstallSession&)> writeUninstallInfo;
   // Starts one ExecList entry (WINEXEC arguments).
   std::function<void(ActionContext&, const std::u16string& arguments)> doWinExec;
   // Address of the licence agreement page.
@@ -58,11 +59,14 @@ struct TMainFormServices {
 
 class TMainForm : public TForm, public IDecodeView, public IInstallView {
  public:
-  // Builds the window from its layout, then runs FormCreate (the start-up sequence). When the
-  // start-up ends the setup (no package, a declined question, a newer installed version, a failed
+  // Takes over `session` (never null; its sParam holds the command line's parameter part), builds
+  // the window from its layout, then runs FormCreate (the start-up sequence). When the start-up
+  // ends the setup (no package, a declined question, a newer installed version, a failed
   // unattended check) the application is terminated on return.
-  explicit TMainForm(TMainFormServices services);
+  TMainForm(std::unique_ptr<InstallSession> session, TMainFormServices services);
   ~TMainForm() override;  // FormDestroy
+
+  InstallSession& Session() { return *session_; }
 
   // Options page.
   TPanel PanelA{this};
@@ -107,6 +111,7 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   std::u16string sCmdPath;
   bool bTrayIcon = false;          // the notification icon is shown
   bool bWorkerStarted = false;     // one extraction worker per run
+  int32_t iImgIndex = 0;           // slide counter of the progress page, never reset
   TStringList ExecList;
 
   // Handlers.
@@ -134,10 +139,15 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
 
   intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
-  // IDecodeView.
+  // IDecodeView. PostResult posts WM_PACKAGE_RESULT with wParam = the code and lParam = the
+  // handed-back stream, whose ownership travels with the message: the window's handler adopts it
+  // into the session (only the stream it lent; any other lParam, such as the environment check's
+  // 0, adopts nothing). If the window is gone, the post fails and the stream is freed here; a
+  // message still queued when the window is destroyed (at the end of the process) is dropped with
+  // its stream unfreed.
   void ShowStatus(const std::u16string& status) override;
   void ShowProgress(int32_t progress) override;
-  void PostResult(int32_t code) override;
+  void PostResult(DecodeResult result) override;
 
   // IInstallView.
   void SetStatus(const std::u16string& text) override;
@@ -156,8 +166,11 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void EndSetup();
   int32_t Message(const std::u16string& text, int32_t kind);
 
+  std::unique_ptr<InstallSession> session_;
   TMainFormServices services_;
   bool finishing_ = false;
+  // The stream lent to the running worker, compared with a result message's lParam; not owned.
+  const TMemoryStream* lentStream_ = nullptr;
 };
 
 }  // namespace setup

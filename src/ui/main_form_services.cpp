@@ -2,11 +2,11 @@
 // worker, the message box and the install actions of this platform.
 #include "actions/launch.h"
 #include "actions/registration.h"
+#include "envcheck/wait_form.h"
 #include "package/load_package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/registry.h"
-#include "startup/shared_state.h"
 #include "ui/main_form.h"
 #include "ui/msg_box.h"
 
@@ -16,21 +16,19 @@
 
 namespace setup {
 
-// main_form_wait.cpp: the wait window over the main window (kept apart: the environment check
-// and the registration name their setup key alike).
-void RunMainWaitWindow(int mode);
-
 TMainFormServices TMainFormServices::System() {
   TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
   s.loadPackage = [] { return LoadPackage(); };
-  s.runWaitWindow = [](int mode) { RunMainWaitWindow(mode); };
-  s.startWorker = [](IDecodeView& view) { new TDecodeThread(view); };
+  s.runWaitWindow = [](TForm& owner, InstallSession& session, int mode) { RunWaitWindow(&owner, session, mode); };
+  s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
+    new TDecodeThread(session, std::move(package), view);
+  };
   s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
     return MsgBoxEx(text, caption, kind);
   };
   s.installActions = [](ActionContext& context) { InstallActions(context); };
-  s.saveUninstallData = [] { SaveUninstallData(SystemFileSystem()); };
-  s.writeUninstallInfo = [] { WriteUninstallInfo(SystemRegistry()); };
+  s.saveUninstallData = [](const InstallSession& session) { SaveUninstallData(session, SystemFileSystem()); };
+  s.writeUninstallInfo = [](const InstallSession& session) { WriteUninstallInfo(session, SystemRegistry()); };
   s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
   s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);
   return s;

@@ -1,5 +1,5 @@
-// Seams that record or refuse, and a fixture that gives each test fresh shared lists, an install
-// folder on disk (for the settings file) and code page 936.
+// Seams that record or refuse, and a fixture that gives each test a fresh install session with
+// its lists, an install folder on disk (for the settings file) and code page 936.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
 #include "platform/shell_links_host.h"
-#include "startup/shared_state.h"
+#include "session/install_session.h"
 
 namespace setup::testing {
 
@@ -99,11 +99,7 @@ class ActionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHostAnsiCodePage(kCodePageGbk);
-    ResetSharedState();
-    FileList = std::make_unique<TStringList>();
-    RegPathList = std::make_unique<TStringList>();
-    UninstallCmdList = std::make_unique<TStringList>();
-    CmdList = std::make_unique<TStringList>();
+    session.CreateLists();
     std::string tmpl = (std::filesystem::temp_directory_path() / "actions-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -113,8 +109,15 @@ class ActionsTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-    ResetSharedState();
   }
+
+  InstallSession session;
+  // The session's items under their own names, as the cases speak of them.
+  std::u16string& InstallPath = session.InstallPath;
+  std::unique_ptr<TStringList>& FileList = session.FileList;
+  std::unique_ptr<TStringList>& RegPathList = session.RegPathList;
+  std::unique_ptr<TStringList>& UninstallCmdList = session.UninstallCmdList;
+  std::unique_ptr<TStringList>& CmdList = session.CmdList;
 
   HostRegistry registry;
   FakeFileSystem files;
@@ -125,7 +128,7 @@ class ActionsTest : public ::testing::Test {
   FakeClock clock;
   FakeView view;
   TStringList execList;
-  ActionContext context{view, execList, {registry, files, folders, processes, links, libraries, clock}};
+  ActionContext context{session, view, execList, {registry, files, folders, processes, links, libraries, clock}};
   std::filesystem::path dir_;
 };
 

@@ -39,13 +39,13 @@ TEST_F(LaunchTest, CommandLines) {
       {u"$Other\\a.exe|-x", true, u"\"\" -x", false, "unknown macro: empty path"},
   };
   for (const auto& c : cases) {
-    const auto command = BuildLaunchCommand(c.args, c.knowsWait, folders);
+    const auto command = BuildLaunchCommand(c.args, c.knowsWait, InstallPath, folders);
     ASSERT_TRUE(command) << c.why;
     EXPECT_EQ(command->commandLine, c.line) << c.why;
     EXPECT_EQ(command->wait, c.wait) << c.why;
   }
   for (const char16_t* args : {u"", u"|-x", u"\\a.exe|-x", u"\\a.exe"}) {
-    EXPECT_FALSE(BuildLaunchCommand(args, true, folders)) << ToUtf8(args);
+    EXPECT_FALSE(BuildLaunchCommand(args, true, InstallPath, folders)) << ToUtf8(args);
   }
 }
 

@@ -35,12 +35,12 @@ TEST_F(PathMacrosTest, ExpandPathMacro) {
       {u"C:\\x", u"C:\\x", "no macro"},
       {u"x$InstallDir\\a", u"x$InstallDir\\a", "a macro counts only at the start"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExpandPathMacro(c.in, folders), c.out) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(ExpandPathMacro(c.in, InstallPath, folders), c.out) << c.why;
 }
 
 TEST_F(PathMacrosTest, MissingSpecialFolderLeavesTheRemainder) {
   folders.map.erase(16);
-  EXPECT_EQ(ExpandPathMacro(u"$Desktop\\a.lnk", folders), u"\\a.lnk");
+  EXPECT_EQ(ExpandPathMacro(u"$Desktop\\a.lnk", InstallPath, folders), u"\\a.lnk");
 }
 
 TEST_F(PathMacrosTest, ReplacePathMacros) {
@@ -56,7 +56,7 @@ TEST_F(PathMacrosTest, ReplacePathMacros) {
       {u"-dir=$InstallDir -sys=$System32", u"-dir=D:\\Soft\\ -sys=C:\\Windows\\system32", "anywhere in the text"},
       {u"$Desktop\\a", u"$Desktop\\a", "only five macros are known here"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReplacePathMacros(c.in, folders), c.out) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(ReplacePathMacros(c.in, InstallPath, folders), c.out) << c.why;
 }
 
 TEST_F(PathMacrosTest, NamesNoPath) {

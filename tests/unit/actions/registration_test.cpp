@@ -107,7 +107,7 @@ TEST_F(RegistrationTest, ManifestBytes) {
     CmdList->Add(line);
   }
   InstallActions(context);
-  ASSERT_EQ(SaveUninstallData(files), SaveManifestResult::Saved);
+  ASSERT_EQ(SaveUninstallData(session, files), SaveManifestResult::Saved);
   const std::string expected = "[Files]\r\n" + p + "QnMgr.exe\r\n" + p + "Data\\User.dat\r\n" +
                                "C:\\Users\\u\\Desktop\\Ostravin.lnk\r\n" +
                                "C:\\ProgramData\\Programs\\Ostravin\\Ostravin.lnk\r\n" +
@@ -124,7 +124,7 @@ TEST_F(RegistrationTest, ManifestWithoutRegistryOrUninstallLinesHasNoSuchSection
   FileList->Add(u"[Files]");
   CmdList->Add(u"WinExec|$InstallDir\\a.exe");
   InstallActions(context);
-  SaveUninstallData(files);
+  SaveUninstallData(session, files);
   EXPECT_EQ(files.saved[InstallPath + u"Uninstall.dat"], "[Files]\r\n");
 }
 
@@ -132,24 +132,24 @@ TEST_F(RegistrationTest, ManifestUsesTheAnsiCodePage) {
   InstallPath = u"C:\\\u5B89\u88C5\\";
   FileList->Add(u"[Files]");
   FileList->Add(InstallPath + u"a.exe");
-  ASSERT_EQ(SaveUninstallData(files), SaveManifestResult::Saved);
+  ASSERT_EQ(SaveUninstallData(session, files), SaveManifestResult::Saved);
   EXPECT_EQ(files.saved[u"C:\\\u5B89\u88C5\\Uninstall.dat"], "[Files]\r\nC:\\\xB0\xB2\xD7\xB0\\a.exe\r\n");
 }
 
 TEST_F(RegistrationTest, ManifestIsNeverReplacedByNothing) {
-  EXPECT_EQ(SaveUninstallData(files), SaveManifestResult::NothingToSave);
+  EXPECT_EQ(SaveUninstallData(session, files), SaveManifestResult::NothingToSave);
   FileList.reset();
-  EXPECT_EQ(SaveUninstallData(files), SaveManifestResult::NothingToSave);
+  EXPECT_EQ(SaveUninstallData(session, files), SaveManifestResult::NothingToSave);
   EXPECT_TRUE(files.saved.empty());
   FileList = std::make_unique<TStringList>();
   FileList->Add(u"[Files]");
   files.refuseSave = true;
-  EXPECT_EQ(SaveUninstallData(files), SaveManifestResult::WriteFailed);
+  EXPECT_EQ(SaveUninstallData(session, files), SaveManifestResult::WriteFailed);
 }
 
 TEST_F(RegistrationTest, UninstallEntry) {
   WriteSetting(u"MainVersion", u"3.2.1.0");
-  EXPECT_TRUE(WriteUninstallInfo(registry));
+  EXPECT_TRUE(WriteUninstallInfo(session, registry));
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
   const std::string p = Path8();
   const struct {
@@ -178,7 +178,7 @@ TEST_F(RegistrationTest, UninstallEntry) {
 }
 
 TEST_F(RegistrationTest, UninstallEntryWithoutVersionIsEmpty) {
-  WriteUninstallInfo(registry);
+  WriteUninstallInfo(session, registry);
   const auto got = registry.QueryValue(
       RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick", "DisplayVersion");
   ASSERT_TRUE(got);

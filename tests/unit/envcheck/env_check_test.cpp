@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,8 @@
 #include "platform/filesystem.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
+#include "session/install_session.h"
 #include "settings/config.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 namespace {
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 class EnvCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
+    session = std::make_unique<InstallSession>();
     SetHostAnsiCodePage(kCodePageGbk);
     bCheckDone = false;
     root_ = fs::temp_directory_path() /
@@ -47,10 +48,7 @@ class EnvCheckTest : public ::testing::Test {
     env_.postResult = [this](int32_t code) { posted_.push_back(code); };
     env_.sleep = [this](uint32_t ms) { slept_.push_back(ms); };
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-    ResetSharedState();
-  }
+  void TearDown() override { fs::remove_all(root_); }
 
   // An install folder below the temporary root, in the form the registry holds it: with a
   // trailing separator, ANSI bytes.
@@ -68,15 +66,17 @@ class EnvCheckTest : public ::testing::Test {
     config.Open(FromAnsi(ansiFolder) + u"Data\\User.dat");
     config.WriteString(u"BaseInfo", u"MainVersion", version);
   }
-  static void LoadPackage(const char* magic, const char* version) {
+  void LoadPackage(const char* magic, const char* version) {
     PackageHeader h{};
     std::memcpy(h.Magic, magic, 4);
     std::strncpy(h.Version, version, sizeof h.Version);
-    ResStream = std::make_unique<TMemoryStream>();
-    ResStream->Write(&h, sizeof h);
-    ResStream->SetPosition(17);  // the check rewinds by itself
+    session->ResStream = std::make_unique<TMemoryStream>();
+    session->ResStream->Write(&h, sizeof h);
+    session->ResStream->SetPosition(17);  // the check rewinds by itself
   }
 
+  std::unique_ptr<InstallSession> session;  // a fresh one for every case
+  std::atomic<bool> bCheckDone{false};
   fs::path root_;
   HostRegistry registry_;
   HostProcesses processes_;
@@ -121,11 +121,11 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     if (c.value) RecordInstallPath(*c.value == "<dir>" ? folder : *c.value);
     if (c.installed) WriteInstalledVersion(folder, *c.installed);
     if (c.magic) LoadPackage(c.magic, "1.0");
-    sOldPath = u"unchanged";
+    session->sOldPath = u"unchanged";
 
-    EXPECT_EQ(DetectInstallation(env_), c.result);
-    EXPECT_EQ(iCode, c.code);
-    EXPECT_EQ(sOldPath, c.oldPathSet ? FromAnsi(folder) : u"unchanged");
+    EXPECT_EQ(DetectInstallation(*session, env_), c.result);
+    EXPECT_EQ(session->iCode, c.code);
+    EXPECT_EQ(session->sOldPath, c.oldPathSet ? FromAnsi(folder) : u"unchanged");
     EXPECT_EQ(posted_, c.posted);
     EXPECT_TRUE(slept_.empty());
     TearDown();
@@ -137,9 +137,9 @@ TEST_F(EnvCheckTest, InstallPathIsTheTextUpToTheFirstZeroByte) {
   RecordInstallPath(folder + std::string("\0junk", 5));
   LoadPackage("KQRW", "1.0");
   WriteInstalledVersion(folder, u"1.0");
-  EXPECT_EQ(DetectInstallation(env_), DetectResult::Compared);
-  EXPECT_EQ(sOldPath, FromAnsi(folder));
-  EXPECT_EQ(iCode, INSTALL_SAME);
+  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(session->sOldPath, FromAnsi(folder));
+  EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
 
 TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
@@ -149,11 +149,11 @@ TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
   std::memcpy(h.Magic, "KQRW", 4);
   std::memset(h.Version, '9', sizeof h.Version);  // no terminating zero inside the field
   h.FileCount = 0x31313131;                      // would extend the text if read past the field
-  ResStream = std::make_unique<TMemoryStream>();
-  ResStream->Write(&h, sizeof h);
+  session->ResStream = std::make_unique<TMemoryStream>();
+  session->ResStream->Write(&h, sizeof h);
   WriteInstalledVersion(folder, std::u16string(16, u'9'));
-  EXPECT_EQ(DetectInstallation(env_), DetectResult::Compared);
-  EXPECT_EQ(iCode, INSTALL_SAME);
+  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
 
 TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
@@ -175,13 +175,13 @@ TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
     if (c.svc) std::ofstream(dir / "QnSvcMgr.exe") << "x";
     if (c.tray) std::ofstream(dir / "QnTray.exe") << "x";
     fs::create_directories(dir / "QnTray.exe.d");  // a folder is not a program
-    sOldPath = FromAnsi(folder);
+    session->sOldPath = FromAnsi(folder);
 
     std::vector<std::string> expected;
     if (c.svc) expected.push_back("\"" + folder + "QnSvcMgr.exe\" -uninstall -hide");
     if (c.tray) expected.push_back("\"" + folder + "QnTray.exe\" -quit");
 
-    EXPECT_EQ(StopRunningProduct(env_), static_cast<int>(expected.size()));
+    EXPECT_EQ(StopRunningProduct(*session, env_), static_cast<int>(expected.size()));
     std::vector<std::string> started;
     for (const auto& r : processes_.requests) {
       started.push_back(r.commandLine);
@@ -189,7 +189,7 @@ TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
     }
     EXPECT_EQ(started, expected);
     EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
-    EXPECT_EQ(iCode, 0);
+    EXPECT_EQ(session->iCode, 0);
     TearDown();
   }
 }
@@ -198,9 +198,9 @@ TEST_F(EnvCheckTest, FailedStartIsIgnored) {
   const std::string folder = InstallFolder(u"Ostravin");
   std::ofstream(root_ / "Ostravin" / "QnSvcMgr.exe") << "x";
   std::ofstream(root_ / "Ostravin" / "QnTray.exe") << "x";
-  sOldPath = FromAnsi(folder);
+  session->sOldPath = FromAnsi(folder);
   processes_.startSucceeds = false;
-  EXPECT_EQ(StopRunningProduct(env_), 2);
+  EXPECT_EQ(StopRunningProduct(*session, env_), 2);
   EXPECT_EQ(processes_.requests.size(), 2u);
   EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
 }
@@ -217,15 +217,15 @@ TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
     const std::string folder = InstallFolder(u"Ostravin");
     RecordInstallPath(folder);
     LoadPackage("KQRW", "1.0");
-    sOldPath = FromAnsi(folder);
+    session->sOldPath = FromAnsi(folder);
     env_.sleep = [this](uint32_t ms) {
       EXPECT_FALSE(bCheckDone.load()) << "set before the job ended";
       slept_.push_back(ms);
     };
-    RunEnvironmentCheck(c.mode, env_);
+    RunEnvironmentCheck(c.mode, *session, env_, bCheckDone);
     EXPECT_TRUE(bCheckDone.load());
     EXPECT_EQ(!slept_.empty(), c.stops);
-    EXPECT_EQ(iCode, c.stops ? 0 : INSTALL_OLDER);
+    EXPECT_EQ(session->iCode, c.stops ? 0 : INSTALL_OLDER);
     TearDown();
   }
 }
@@ -242,9 +242,9 @@ TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
     }
   } failing;
   env_.registry = &failing;
-  RunEnvironmentCheck(kWaitModeDetect, env_);
+  RunEnvironmentCheck(kWaitModeDetect, *session, env_, bCheckDone);
   EXPECT_TRUE(bCheckDone.load());
-  EXPECT_EQ(iCode, 0);
+  EXPECT_EQ(session->iCode, 0);
 }
 
 }  // namespace

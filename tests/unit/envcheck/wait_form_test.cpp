@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
@@ -19,7 +20,7 @@
 #include "platform/filesystem.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
-#include "startup/shared_state.h"
+#include "session/install_session.h"
 
 namespace setup {
 namespace {
@@ -46,7 +47,6 @@ class Gate {
 class WaitFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
     SetPngResourceFolder(SETUP_PICTURE_DIR);
     Application().Initialize();
     Application().ModalHook = nullptr;
@@ -56,24 +56,21 @@ class WaitFormTest : public ::testing::Test {
     env_.postResult = [](int32_t) {};
     env_.sleep = [](uint32_t) {};
   }
-  void TearDown() override { ResetSharedState(); }
-
-  static bool WaitUntilDone() {
-    for (int i = 0; i < 5000 && !bCheckDone.load(std::memory_order_acquire); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return bCheckDone.load(std::memory_order_acquire);
+  static bool WaitUntilDone(const TWaitForm& form) {
+    for (int i = 0; i < 5000 && !form.CheckDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return form.CheckDone();
   }
 
+  InstallSession session;
   HostRegistry registry_;
   HostProcesses processes_;
   EnvCheckEnv env_;
 };
 
 TEST_F(WaitFormTest, CreationSizesTheWindowToItsPictureAndCutsTheCorners) {
-  bCheckDone = true;
-  TWaitForm form(nullptr, 7, env_);
-  EXPECT_EQ(iWaitMode, 7);
-  EXPECT_FALSE(bCheckDone.load()) << "cleared at creation";
+  TWaitForm form(nullptr, session, 7, env_);
+  EXPECT_EQ(form.iWaitMode, 7);
+  EXPECT_FALSE(form.CheckDone()) << "cleared at creation";
   EXPECT_EQ(form.ClientWidth(), 234);
   EXPECT_EQ(form.ClientHeight(), 55);
   EXPECT_TRUE(form.StayOnTop);
@@ -110,7 +107,7 @@ TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
     ++pauses;
     gate.Wait();
   };
-  TWaitForm form(nullptr, kWaitModeStop, env_);
+  TWaitForm form(nullptr, session, kWaitModeStop, env_);
   const TBitmap& strip = form.ImgDH.Picture.Bitmap();
   ASSERT_EQ(strip.Width(), 288);
 
@@ -131,13 +128,13 @@ TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
   EXPECT_TRUE(form.Timer1.Enabled());
 
   gate.Open();
-  ASSERT_TRUE(WaitUntilDone());
+  ASSERT_TRUE(WaitUntilDone(form));
   EXPECT_EQ(pauses, 1) << "one worker, started once";
   form.Show();
   form.Timer1.Tick();
   EXPECT_FALSE(form.Timer1.Enabled());
   EXPECT_FALSE(form.Visible()) << "closed";
-  EXPECT_FALSE(bCheckDone.load()) << "cleared by the closing tick";
+  EXPECT_FALSE(form.CheckDone()) << "cleared by the closing tick";
   EXPECT_EQ(form.NextFrame(), 2) << "no frame drawn on the closing tick";
 }
 
@@ -146,32 +143,33 @@ TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz, std::string("C:\\Nowhere\\\0", 12));
   PackageHeader h{};
   std::memcpy(h.Magic, "KQRW", 4);
-  ResStream = std::make_unique<TMemoryStream>();
-  ResStream->Write(&h, sizeof h);
+  session.ResStream = std::make_unique<TMemoryStream>();
+  session.ResStream->Write(&h, sizeof h);
 
-  TWaitForm form(nullptr, kWaitModeDetect, env_);
+  TWaitForm form(nullptr, session, kWaitModeDetect, env_);
   const uint64_t start = Application().NowMs();
   form.ShowModal();
   EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(form.WorkerStarted());
-  EXPECT_FALSE(bCheckDone.load());
-  EXPECT_EQ(sOldPath, u"C:\\Nowhere\\");
-  EXPECT_EQ(iCode, INSTALL_SAME) << "empty package version against an empty installed one";
+  EXPECT_FALSE(form.CheckDone());
+  EXPECT_EQ(session.sOldPath, u"C:\\Nowhere\\");
+  EXPECT_EQ(session.iCode, INSTALL_SAME) << "empty package version against an empty installed one";
   EXPECT_GE(Application().NowMs() - start, 100u) << "at least the first tick";
 }
 
-TEST_F(WaitFormTest, RunWaitWindowPublishesTheWindowWhileItIsShown) {
+TEST_F(WaitFormTest, RunWaitWindowShowsItModallyAndDestroysIt) {
   std::vector<TForm*> seen;
   Application().ModalHook = [&](TForm& modal) {
-    seen.push_back(WaitForm);
-    EXPECT_EQ(static_cast<TForm*>(WaitForm), &modal);
+    seen.push_back(&modal);
+    EXPECT_NE(dynamic_cast<TWaitForm*>(&modal), nullptr);
     Application().HandleOneMessage();
   };
-  RunWaitWindow(nullptr, kWaitModeDetect);  // system seams: the host registry has no key
+  RunWaitWindow(nullptr, session, kWaitModeDetect);  // system seams: the host registry has no key
   Application().ModalHook = nullptr;
-  EXPECT_FALSE(seen.empty());
-  EXPECT_EQ(WaitForm, nullptr);
-  EXPECT_EQ(iCode, 0);
+  ASSERT_FALSE(seen.empty());
+  const auto& forms = Application().Forms();
+  EXPECT_EQ(std::find(forms.begin(), forms.end(), seen.front()), forms.end()) << "destroyed on return";
+  EXPECT_EQ(session.iCode, 0);
 }
 
 // The worker's one message reaches the main window through its queue.

@@ -11,7 +11,7 @@
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
-#include "startup/shared_state.h"
+#include "session/install_session.h"
 #include "test_package.h"
 
 namespace setup {
@@ -24,17 +24,19 @@ using testpkg::TestFile;
 namespace fs = std::filesystem;
 
 // Records what the main window would show; the result arrives as one atomic store, the last
-// thing the worker does with the view.
+// thing the worker does with the view, after the handed-back stream.
 class RecordingView : public IDecodeView {
  public:
   std::vector<std::u16string> statuses;
   std::vector<int32_t> progress;
+  std::unique_ptr<TMemoryStream> handedBack;
   std::atomic<int32_t> result{-1};
   std::function<void(int32_t)> onProgress;
 
   void Reset() {
     statuses.clear();
     progress.clear();
+    handedBack.reset();
     result = -1;
     onProgress = nullptr;
   }
@@ -44,7 +46,10 @@ class RecordingView : public IDecodeView {
     progress.push_back(p);
     if (onProgress) onProgress(p);
   }
-  void PostResult(int32_t code) override { result = code; }
+  void PostResult(DecodeResult r) override {
+    handedBack = std::move(r.ResStream);
+    result = r.code;
+  }
 };
 
 // The host file system with files that behave as if in use: `undeletable` paths refuse deletion
@@ -95,32 +100,35 @@ class DecodeThreadTest : public ::testing::Test {
   void SetUp() override {
     SetHostAnsiCodePage(936);
     InitSynchronize();
-    ResetSharedState();
+    session = std::make_unique<InstallSession>();
     view_.Reset();
     char tmpl[] = "/tmp/worker-test.XXXXXX";
     root_ = mkdtemp(tmpl);
-    InstallPath = WinPath(root_ / "Soft") + u"\\";
+    session->InstallPath = WinPath(root_ / "Soft") + u"\\";
     HostShellFolders()[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
     HostShellFolders()[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
-    FileList = std::make_unique<TStringList>();
-    CmdList = std::make_unique<TStringList>();
+    session->FileList = std::make_unique<TStringList>();
+    session->CmdList = std::make_unique<TStringList>();
   }
   void TearDown() override {
     HostShellFolders().clear();
-    ResetSharedState();
     fs::remove_all(root_);
   }
 
-  // Loads `package` into ResStream, runs one worker and pumps synchronised calls until it posts.
+  // Loads `package` into a stream, lends it to one worker, pumps synchronised calls until the
+  // worker posts, and puts the handed-back stream into the session's ResStream.
   int32_t Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
-    ResStream = std::make_unique<TMemoryStream>();
-    ResStream->Write(package.data(), package.size());
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->Write(package.data(), package.size());
+    const TMemoryStream* lent = stream.get();
     DecodeOptions options;
     options.fileSystem = fileSystem;
     options.pauseMs = 0;
-    new TDecodeThread(view_, options);
+    new TDecodeThread(*session, std::move(stream), view_, options);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
+    EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
+    session->ResStream = std::move(view_.handedBack);
     return view_.result;
   }
 
@@ -133,6 +141,7 @@ class DecodeThreadTest : public ::testing::Test {
     return out;
   }
 
+  std::unique_ptr<InstallSession> session;  // a fresh one for every case
   fs::path root_;
   RecordingView view_;
 };
@@ -150,7 +159,7 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
   ASSERT_EQ(Run(BuildPackage(archive, 4)), PKG_DONE);
 
   const std::vector<std::u16string> paths = {
-      InstallPath + u"a.txt", InstallPath + u"deep\\er\\still\\b.bin",
+      session->InstallPath + u"a.txt", session->InstallPath + u"deep\\er\\still\\b.bin",
       WinPath(root_ / "Common Files") + u"\\Corbelwick\\c.dll", WinPath(root_ / "Windows") + u"\\w.dll"};
   EXPECT_EQ(view_.progress, (std::vector<int32_t>{3, 8, 31, 54, 77, 100}));
   std::vector<std::u16string> statuses = {u"正在解压数据请稍候..."};
@@ -158,10 +167,10 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
   EXPECT_EQ(view_.statuses, statuses);
   std::vector<std::u16string> listed = {u"[Files]"};
   listed.insert(listed.end(), paths.begin(), paths.end());
-  EXPECT_EQ(Lines(*FileList), listed);
-  EXPECT_EQ(Lines(*CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
-  EXPECT_EQ(ResStream->Size(), 0u);
-  EXPECT_FALSE(bRestart);
+  EXPECT_EQ(Lines(*session->FileList), listed);
+  EXPECT_EQ(Lines(*session->CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
+  EXPECT_EQ(session->ResStream->Size(), 0u);
+  EXPECT_FALSE(session->bRestart);
 
   for (size_t i = 0; i < files.size(); ++i) {
     std::string host = ToUtf8(paths[i]);
@@ -178,7 +187,7 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
 
 TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
   InUseFileSystem inUse;
-  inUse.held.insert(InstallPath + u"held.dll");
+  inUse.held.insert(session->InstallPath + u"held.dll");
   fs::create_directories(root_ / "Soft");
   std::ofstream(root_ / "Soft" / "held.dll") << "old";
   const std::vector<TestFile> files = {
@@ -188,8 +197,9 @@ TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
       {"$InstallDir\\4.txt", "4"},
   };
   ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), &inUse), PKG_DONE);
-  EXPECT_EQ(Lines(*FileList), (std::vector<std::u16string>{u"[Files]", InstallPath + u"1.txt", u"",
-                                                           InstallPath + u"held.dll", InstallPath + u"4.txt"}));
+  const std::u16string& dir = session->InstallPath;
+  EXPECT_EQ(Lines(*session->FileList),
+            (std::vector<std::u16string>{u"[Files]", dir + u"1.txt", u"", dir + u"held.dll", dir + u"4.txt"}));
   EXPECT_EQ(ReadAll(root_ / "Soft" / "held.dll"), "old");
   EXPECT_EQ(ReadAll(root_ / "Soft" / "4.txt"), "4");
   EXPECT_EQ(view_.progress.back(), 100);
@@ -211,7 +221,7 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
     TearDown();
     SetUp();
     InUseFileSystem inUse;
-    const std::u16string target = InstallPath + u"run.exe";
+    const std::u16string target = session->InstallPath + u"run.exe";
     (c.canMove ? inUse.undeletable : inUse.held).insert(target);
     fs::create_directories(root_ / "Soft");
     std::ofstream(root_ / "Soft" / "run.exe") << "old";
@@ -222,8 +232,8 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
       EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe.tmp"), c.expectedAside);
     }
     EXPECT_EQ(inUse.scheduled, std::vector<std::string>{ToAnsi(target + u".tmp")});
-    EXPECT_TRUE(bRestart);
-    EXPECT_EQ(Lines(*FileList), (std::vector<std::u16string>{u"[Files]", target}));
+    EXPECT_TRUE(session->bRestart);
+    EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", target}));
   }
 }
 
@@ -244,9 +254,9 @@ TEST_F(DecodeThreadTest, LoadsTheCommandListInEachEncoding) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    CmdList->Add(u"left over");
+    session->CmdList->Add(u"left over");
     ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\a", "a"}}, c.bytes), 1)), PKG_DONE);
-    EXPECT_EQ(Lines(*CmdList), c.lines);
+    EXPECT_EQ(Lines(*session->CmdList), c.lines);
   }
 }
 
@@ -264,17 +274,17 @@ TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    CmdList->Add(u"kept");
+    session->CmdList->Add(u"kept");
     view_.onProgress = [&](int32_t p) {
-      if (p == c.stopAtProgress) StopThread = true;
+      if (p == c.stopAtProgress) session->StopThread = true;
     };
     const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
                                              {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
     ASSERT_EQ(Run(BuildPackage(BuildArchive(files, "cmd\r\n"), 4)), PKG_DONE);
     EXPECT_EQ(FilesOnDisk(), c.written);
-    EXPECT_EQ(FileList->Count(), 1 + static_cast<int>(c.written.size()));
-    EXPECT_EQ(Lines(*CmdList), std::vector<std::u16string>{u"kept"});
-    EXPECT_EQ(ResStream->Size(), 0u);
+    EXPECT_EQ(session->FileList->Count(), 1 + static_cast<int>(c.written.size()));
+    EXPECT_EQ(Lines(*session->CmdList), std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(session->ResStream->Size(), 0u);
   }
 }
 
@@ -311,10 +321,10 @@ TEST_F(DecodeThreadTest, HostileArchiveWritesNothingAndReportsADamagedPackage) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    FileList->Add(u"untouched");
+    session->FileList->Add(u"untouched");
     ASSERT_EQ(Run(BuildPackage(c.archive, c.fileCount)), PKG_BAD_SIZE);
     EXPECT_EQ(FilesOnDisk(), std::set<std::string>{});
-    EXPECT_EQ(Lines(*FileList), std::vector<std::u16string>{u"untouched"});
+    EXPECT_EQ(Lines(*session->FileList), std::vector<std::u16string>{u"untouched"});
     EXPECT_EQ(view_.progress, std::vector<int32_t>{3});
   }
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "startup/shared_state.h"
 
 namespace setup {
 namespace {
@@ -86,17 +85,14 @@ class FakeStartupSystem : public IStartupSystem {
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetSharedState();
-    SetHostAnsiCodePage(kCodePageGbk);
-  }
-  void TearDown() override { ResetSharedState(); }
+  void SetUp() override { SetHostAnsiCodePage(kCodePageGbk); }
 
-  // Runs the whole sequence; the application only records that it ran.
+  // Runs the whole sequence; the application only records that it ran, and with what.
   int RunSequence() {
     TStartup startup(system);
-    return startup.Run([this] {
+    return startup.Run([this](const std::u16string& param) {
       system.calls.push_back("application");
+      sParam = param;
       if (applicationThrows) applicationThrows();
     });
   }
@@ -110,6 +106,7 @@ class StartupTest : public ::testing::Test {
 
   FakeStartupSystem system;
   std::function<void()> applicationThrows;
+  std::u16string sParam;  // what the application was given
 };
 
 TEST_F(StartupTest, SecondCopyOrMissingMutexEndsSilently) {
@@ -223,7 +220,7 @@ TEST_F(StartupTest, NonAdminRelaunchesElevatedWithTheExactParameters) {
   }
 }
 
-TEST_F(StartupTest, ParametersAreStoredInSharedState) {
+TEST_F(StartupTest, ParametersAreHandedToTheApplication) {
   system.commandLine = "\"C:\\A B\\setup.exe\"  /S /d=\"D:\\\xB2\xE2\xCA\xD4\"";
   RunSequence();
   EXPECT_EQ(sParam, u"/S /d=\"D:\\测试\"");

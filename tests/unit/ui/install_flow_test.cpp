@@ -58,18 +58,6 @@ TEST(FormatSize, MegabytesAndGigabytes) {
   EXPECT_EQ(Utf8(FormatSize(2048 * MB, u',')), "2,00GB") << "locale decimal separator";
 }
 
-TEST(ExtractFileDrive, DriveUncAndNone) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"C:\\Program Files\\Corbelwick\\", u"C:"},
-      {u"d:", u"d:"},
-      {u"\\\\server\\share\\dir\\x", u"\\\\server\\share"},
-      {u"\\\\server\\share", u"\\\\server\\share"},
-      {u"relative\\dir", u""},
-      {u"", u""},
-  };
-  for (const auto& [path, drive] : cases) EXPECT_EQ(Utf8(ExtractFileDrive(path)), Utf8(drive)) << Utf8(path);
-}
-
 TEST(NormaliseInstallPath, VendorFolderAppendedOnce) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"D:\\Apps", u"D:\\Apps\\Corbelwick\\"},

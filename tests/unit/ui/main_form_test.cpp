@@ -1,8 +1,7 @@
 // The main window's flow, headless: fakes for the package, the wait window, the worker, the
-// message box and the install actions; the form library's host backend for the window.
-//
-// The application object is process-wide and stays terminated once a case ends the setup, so
-// CTest runs every case in a process of its own.
+// message box and the install actions; the form library's host backend for the window. Every
+// case makes its own install session and starts the application object afresh, so the cases
+// also run one after the other in one process.
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/processes_host.h"
-#include "startup/shared_state.h"
+#include "session/install_session.h"
 #include "ui/install_flow.h"
 #include "ui/msg_box.h"
 
@@ -47,7 +46,7 @@ struct Box {
 class MainFormFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
+    Application().ResetRun();
     HostShellFolders()[kCsidlProgramFiles] = "C:\\Program Files";
     shell.freeBytes = uint64_t{10} << 30;
   }
@@ -57,20 +56,20 @@ class MainFormFlow : public ::testing::Test {
                         .seams = {ActionSeams::System().registry, ActionSeams::System().files,
                                   ActionSeams::System().folders, processes, ActionSeams::System().links,
                                   ActionSeams::System().libraries, ActionSeams::System().clock}};
-    s.loadPackage = [this] {
-      if (!hasPackage) return false;
-      ResStream = FakePackage();
-      return true;
+    s.loadPackage = [this]() -> std::unique_ptr<TMemoryStream> {
+      if (!hasPackage) return nullptr;
+      return FakePackage();
     };
-    s.runWaitWindow = [this](int mode) {
+    s.runWaitWindow = [this](TForm&, InstallSession& session, int mode) {
       waitModes.push_back(mode);
       if (mode == 1) {
-        iCode = earlierCode;
-        if (earlierCode > 0) sOldPath = u"D:\\Old\\Corbelwick\\";
+        session.iCode = earlierCode;
+        if (earlierCode > 0) session.sOldPath = u"D:\\Old\\Corbelwick\\";
       }
     };
-    s.startWorker = [this](IDecodeView& view) {
-      workerStarts.push_back(InstallPath);
+    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
+      workerStarts.push_back(session.InstallPath);
+      lent = std::move(package);
       worker = &view;
     };
     s.msgBox = [this](const std::u16string& text, const std::u16string& caption, int32_t kind) {
@@ -84,8 +83,8 @@ class MainFormFlow : public ::testing::Test {
       context.view.ShowFinishPage();
       if (context.view.IsSilent()) context.view.Finish();
     };
-    s.saveUninstallData = [this] { calls.push_back("SaveUninstallData"); };
-    s.writeUninstallInfo = [this] { calls.push_back("WriteUninstallInfo"); };
+    s.saveUninstallData = [this](const InstallSession&) { calls.push_back("SaveUninstallData"); };
+    s.writeUninstallInfo = [this](const InstallSession&) { calls.push_back("WriteUninstallInfo"); };
     s.doWinExec = [this](ActionContext&, const std::u16string& arguments) {
       calls.push_back("DoWinExec " + Utf8(arguments));
     };
@@ -93,9 +92,14 @@ class MainFormFlow : public ::testing::Test {
     return s;
   }
 
+  static std::unique_ptr<InstallSession> Session(const std::u16string& param) {
+    auto session = std::make_unique<InstallSession>();
+    session->sParam = param;
+    return session;
+  }
+
   std::unique_ptr<TMainForm> Create(const std::u16string& param) {
-    sParam = param;
-    return std::make_unique<TMainForm>(Services());
+    return std::make_unique<TMainForm>(Session(param), Services());
   }
 
   HostMainFormShell shell;
@@ -106,6 +110,7 @@ class MainFormFlow : public ::testing::Test {
   std::vector<int> waitModes;
   std::vector<std::u16string> workerStarts;
   IDecodeView* worker = nullptr;
+  std::unique_ptr<TMemoryStream> lent;  // the package the worker was lent
   std::vector<Box> boxes;
   std::vector<std::string> calls;
 };
@@ -115,7 +120,7 @@ TEST_F(MainFormFlow, InteractiveStartShowsOptionsWithDefaultFolder) {
   EXPECT_FALSE(Application().Terminated());
   EXPECT_FALSE(form->bSilent);
   EXPECT_EQ(Utf8(form->Caption), "Ostravin安装程序");
-  EXPECT_EQ(Utf8(InstallPath), "C:\\Program Files\\Corbelwick\\");
+  EXPECT_EQ(Utf8(form->Session().InstallPath), "C:\\Program Files\\Corbelwick\\");
   EXPECT_EQ(Utf8(form->Edit1.Text()), "C:\\Program Files\\Corbelwick\\");
   EXPECT_EQ(Utf8(form->L_Need.Caption()), "100MB");
   EXPECT_EQ(Utf8(form->L_Free.Caption()), "10.00GB");
@@ -124,7 +129,8 @@ TEST_F(MainFormFlow, InteractiveStartShowsOptionsWithDefaultFolder) {
   EXPECT_FALSE(form->PanelB.Visible());
   EXPECT_FALSE(form->PanelC.Visible());
   EXPECT_TRUE(workerStarts.empty());
-  ASSERT_TRUE(FileList && RegPathList && UninstallCmdList && CmdList);
+  const InstallSession& session = form->Session();
+  ASSERT_TRUE(session.FileList && session.RegPathList && session.UninstallCmdList && session.CmdList);
 }
 
 TEST_F(MainFormFlow, WindowOutlineCutsThreePixelsPerCorner) {
@@ -255,7 +261,7 @@ TEST_F(MainFormFlow, InstallButtonChecksInOrder) {
   form->Edit1.UserType(u"D:\\Apps");
   EXPECT_TRUE(form->btnInstallClick());
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(Utf8(InstallPath), "D:\\Apps\\Corbelwick\\");
+  EXPECT_EQ(Utf8(form->Session().InstallPath), "D:\\Apps\\Corbelwick\\");
   EXPECT_EQ(Utf8(form->Edit1.Text()), "D:\\Apps\\Corbelwick\\");
   EXPECT_TRUE(form->PanelB.Visible());
   EXPECT_EQ(workerStarts.size(), 1u);
@@ -283,10 +289,10 @@ TEST_F(MainFormFlow, BrowseAndAgreementLink) {
   auto form = Create(u"");
   shell.browseAnswer.reset();
   form->btnBrowseClick();
-  EXPECT_EQ(Utf8(InstallPath), "C:\\Program Files\\Corbelwick\\") << "cancel changes nothing";
+  EXPECT_EQ(Utf8(form->Session().InstallPath), "C:\\Program Files\\Corbelwick\\") << "cancel changes nothing";
   shell.browseAnswer = u"E:\\Tools\\CORBELWICK";
   form->btnBrowseClick();
-  EXPECT_EQ(Utf8(InstallPath), "E:\\Tools\\CORBELWICK\\");
+  EXPECT_EQ(Utf8(form->Session().InstallPath), "E:\\Tools\\CORBELWICK\\");
   EXPECT_EQ(Utf8(shell.browsePrompts.back()), "请选择文件夹: \n程序将被安装到指定文件夹内.");
   form->L_OpenUrlClick();
   EXPECT_EQ(shell.urlsOpened, std::vector<std::string>{"https://example.invalid/shouquan.html"});
@@ -300,19 +306,41 @@ TEST_F(MainFormFlow, FailureResultShowsItsTextWritesNothingAndEnds) {
   EXPECT_EQ(boxes[0].text, "解压文件出现错误！");
   EXPECT_EQ(boxes[0].kind, MB_ID2);
   EXPECT_TRUE(calls.empty()) << "no manifest replaces an earlier one";
-  EXPECT_TRUE(StopThread);
+  EXPECT_TRUE(form->Session().StopThread);
   EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
+  auto form = Create(u"");
+  const TMemoryStream* const package = form->Session().ResStream.get();
+  ASSERT_NE(package, nullptr);
+  ASSERT_TRUE(form->btnInstallClick());
+  EXPECT_EQ(lent.get(), package);
+  EXPECT_FALSE(form->Session().ResStream) << "the worker is the package's only user";
+
+  TMemoryStream stranger;
+  form->PostMessage(WM_PACKAGE_RESULT, PKG_BAD_SIZE, reinterpret_cast<intptr_t>(&stranger));
+  Application().ProcessMessages();
+  EXPECT_FALSE(form->Session().ResStream) << "a result that does not carry the lent stream adopts nothing";
+
+  worker->PostResult({PKG_DECODE_FAILED, std::move(lent)});
+  Application().ProcessMessages();
+  EXPECT_EQ(form->Session().ResStream.get(), package);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "解压文件出现错误！");
 }
 
 TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
   auto services = Services();
-  services.runWaitWindow = [](int) { MainForm->PostMessage(WM_PACKAGE_RESULT, PKG_BAD_HEADER, 0); Application().ProcessMessages(); };
-  sParam = u"";
-  auto form = std::make_unique<TMainForm>(std::move(services));
+  services.runWaitWindow = [](TForm& owner, InstallSession&, int) {
+    owner.PostMessage(WM_PACKAGE_RESULT, PKG_BAD_HEADER, 0);
+    Application().ProcessMessages();
+  };
+  auto form = std::make_unique<TMainForm>(Session(u""), std::move(services));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
   EXPECT_TRUE(Application().Terminated());
-  EXPECT_FALSE(FileList) << "start-up stopped before the lists";
+  EXPECT_FALSE(form->Session().FileList) << "start-up stopped before the lists";
 }
 
 TEST_F(MainFormFlow, InteractiveFinishStartsProgramsAndPartner) {
@@ -321,7 +349,7 @@ TEST_F(MainFormFlow, InteractiveFinishStartsProgramsAndPartner) {
   std::filesystem::create_directories(dir / "Corbelwick" / "Pellinor");
   std::ofstream(dir / "Corbelwick" / "Pellinor" / "PellinorSetup.exe") << "x";
   ASSERT_TRUE(form->btnInstallClick());
-  InstallPath = FromUtf8(dir.string()) + u"\\Corbelwick\\";
+  form->Session().InstallPath = FromUtf8(dir.string()) + u"\\Corbelwick\\";
   form->OnInstallResult(PKG_DONE);
   EXPECT_TRUE(form->PanelC.Visible());
   EXPECT_FALSE(form->PanelB.Visible());
@@ -330,7 +358,7 @@ TEST_F(MainFormFlow, InteractiveFinishStartsProgramsAndPartner) {
   form->btnComplatedClick();
   EXPECT_FALSE(form->btnComplated.Enabled());
   ASSERT_EQ(processes.requests.size(), 1u);
-  EXPECT_EQ(Utf8(processes.requests[0].program), Utf8(InstallPath) + "Pellinor\\PellinorSetup.exe");
+  EXPECT_EQ(Utf8(processes.requests[0].program), Utf8(form->Session().InstallPath) + "Pellinor\\PellinorSetup.exe");
   EXPECT_TRUE(Application().Terminated());
   std::filesystem::remove_all(dir);
 }

@@ -16,8 +16,8 @@
 #include "actions/registration.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "session/install_session.h"
 #include "settings/config.h"
-#include "startup/shared_state.h"
 
 using namespace setup;
 
@@ -166,8 +166,9 @@ int main(int argc, char** argv) {
   const std::u16string fixtures = FromAnsi(argv[1]) + u"\\";
   const std::u16string dir = u"C:\\Program Files\\Corbelwick Test";
   const std::string dir8 = "C:\\Program Files\\Corbelwick Test";
-  ResetSharedState();
-  InstallPath = dir + u"\\";
+  InstallSession session;
+  const std::u16string& InstallPath = session.InstallPath;
+  session.InstallPath = dir + u"\\";
   for (const char16_t* sub : {u"", u"\\Data", u"\\Pellinor"}) ::CreateDirectoryW(W(dir + sub), nullptr);
   const std::u16string record = fixtures + u"fixture_record.exe";
   const struct {
@@ -177,14 +178,11 @@ int main(int argc, char** argv) {
       {record, u"QnTray.exe"},        {record, u"unstall.exe"},
       {record, u"Pellinor\\PellinorSetup.exe"}, {fixtures + u"Tavicore.dll", u"Tavicore.dll"},
   };
-  FileList = std::make_unique<TStringList>();
-  RegPathList = std::make_unique<TStringList>();
-  UninstallCmdList = std::make_unique<TStringList>();
-  CmdList = std::make_unique<TStringList>();
-  FileList->Add(u"[Files]");
+  session.CreateLists();
+  session.FileList->Add(u"[Files]");
   for (const auto& c : copies) {
     Check(::CopyFileW(W(c.from), W(InstallPath + c.to), FALSE) != 0, "copy " + ToUtf8(c.to));
-    FileList->Add(InstallPath + c.to);
+    session.FileList->Add(InstallPath + c.to);
   }
   {
     TConfig config;
@@ -209,19 +207,19 @@ int main(int argc, char** argv) {
            u"WinExec|$InstallDir\\QnMgr.exe",
            u"Uninstall|$InstallDir\\QnTray.exe|-quit",
        }) {
-    CmdList->Add(line);
+    session.CmdList->Add(line);
   }
 
   HeadlessView view;
   TStringList execList;
-  ActionContext context{view, execList, ActionSeams::System()};
+  ActionContext context{session, view, execList, ActionSeams::System()};
   const auto result = InstallActions(context);
   Check(result.settingsWritten, "settings written");
   Check(result.hardwareId.status == HardwareIdStatus::Found, "hardware id found");
   Check(result.partnerOffered, "partner program offered");
   Check(!view.events.empty() && view.events.back() == u"finish-page", "finish page shown");
-  Check(SaveUninstallData(SystemFileSystem()) == SaveManifestResult::Saved, "manifest saved");
-  Check(WriteUninstallInfo(SystemRegistry()), "uninstall entry written");
+  Check(SaveUninstallData(session, SystemFileSystem()) == SaveManifestResult::Saved, "manifest saved");
+  Check(WriteUninstallInfo(session, SystemRegistry()), "uninstall entry written");
 
   // The finish button: the queued programs, in order.
   Check(execList.Count() == 2, "two programs queued");

@@ -18,8 +18,8 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "session/install_session.h"
 #include "settings/config.h"
-#include "startup/shared_state.h"
 
 using namespace setup;
 
@@ -56,6 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     config.WriteString(u"BaseInfo", u"MainVersion", Arg(argc, argv, 3));
     return 0;
   }
+  InstallSession session;
   int32_t waitMode = 0;
   if (mode == u"detect" && argc == 4) {
     const std::string mark = ToAnsi(Arg(argc, argv, 2));
@@ -63,11 +64,11 @@ int wmain(int argc, wchar_t** argv) {
     PackageHeader h{};
     std::memcpy(h.Magic, mark.data(), std::min<size_t>(mark.size(), 4));
     std::memcpy(h.Version, version.data(), std::min(version.size(), sizeof h.Version));
-    ResStream = std::make_unique<TMemoryStream>();
-    ResStream->Write(&h, sizeof h);
+    session.ResStream = std::make_unique<TMemoryStream>();
+    session.ResStream->Write(&h, sizeof h);
     waitMode = kWaitModeDetect;
   } else if (mode == u"stop" && argc == 3) {
-    sOldPath = Arg(argc, argv, 2);
+    session.sOldPath = Arg(argc, argv, 2);
     waitMode = kWaitModeStop;
   } else {
     return Usage();
@@ -82,8 +83,7 @@ int wmain(int argc, wchar_t** argv) {
   int ticks = 0;
   ULONGLONG closedMs = 0;
   {
-    TWaitForm form(&main, waitMode);
-    WaitForm = &form;
+    TWaitForm form(&main, session, waitMode);
     const auto tick = form.Timer1.OnTimer;
     const ULONGLONG start = GetTickCount64();
     form.Timer1.OnTimer = [&](TTimer* sender) {
@@ -92,7 +92,6 @@ int wmain(int argc, wchar_t** argv) {
       if (!form.Timer1.Enabled()) closedMs = GetTickCount64() - start;
     };
     form.ShowModal();
-    WaitForm = nullptr;
   }
   Application().ProcessMessages();  // the posted result, if any
 
@@ -101,7 +100,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!posted.empty()) posted += ',';
     posted += std::to_string(code);
   }
-  std::printf("iCode=%d\nsOldPath=%s\nposted=%s\nticks=%d\nclosed_ms=%llu\n", static_cast<int>(iCode),
-              ToUtf8(sOldPath).c_str(), posted.c_str(), ticks, static_cast<unsigned long long>(closedMs));
+  std::printf("iCode=%d\nsOldPath=%s\nposted=%s\nticks=%d\nclosed_ms=%llu\n", static_cast<int>(session.iCode),
+              ToUtf8(session.sOldPath).c_str(), posted.c_str(), ticks, static_cast<unsigned long long>(closedMs));
   return 0;
 }

@@ -1,18 +1,18 @@
 // Loads the package resource of its own module and runs the extraction worker's first phase.
-// Exit code: the result code (0 when sound); 20 when LoadPackage finds no package (ResStream then
-// null); 21 when the archive is not what the header promises. Prints the header's version and
-// counts.
+// Exit code: the result code (0 when sound); 20 when LoadPackage finds no package (no stream);
+// 21 when the archive is not what the header promises. Prints the header's version and counts.
 #include <cstdio>
+#include <memory>
 
 #include "package/load_package.h"
 #include "package/package.h"
-#include "startup/shared_state.h"
 
 int main() {
   using namespace setup;
-  if (!LoadPackage()) {
-    std::printf("no package, ResStream %s\n", ResStream ? "set" : "null");
-    return ResStream ? 22 : 20;
+  const std::unique_ptr<TMemoryStream> ResStream = LoadPackage();
+  if (!ResStream) {
+    std::printf("no package, ResStream null\n");
+    return 20;
   }
   const uint64_t loaded = ResStream->Size();
   const bool atEnd = ResStream->Position() == loaded;

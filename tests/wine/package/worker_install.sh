@@ -34,6 +34,7 @@ expect_line() {
 expect_line "result 15"
 expect_line "progress 3 8 31 54 77 100"
 expect_line "restart 0"
+expect_line "handed_back 1"
 expect_line "command RegKey one"
 expect_line "command Run two"
 [ "$(grep -c '^file ' <<<"$out")" = 4 ] || { echo "FAIL: FileList should hold 4 paths"; fail=1; }

@@ -1,5 +1,5 @@
-// Runs the extraction worker for real: loads a package file into ResStream, starts TDecodeThread
-// with a hidden result window, runs a message loop until WM_PACKAGE_RESULT arrives, and prints
+// Runs the extraction worker for real: loads a package file into a stream, lends it to
+// TDecodeThread with a hidden result window, runs a message loop until WM_PACKAGE_RESULT arrives, and prints
 // what happened (UTF-8) for the calling script:
 //   result <code>
 //   progress <p1> <p2> ...
@@ -7,6 +7,7 @@
 //   restart <0|1>
 //   file <path>          one line per FileList entry after "[Files]"
 //   command <line>       one line per CmdList entry
+//   handed_back <0|1>    the result brought the lent stream back
 //   peak_working_set_mib, packed_plus_unpacked_mib, over_mib: memory against the package's needs
 // Usage: worker_wine_check.exe <package> <install-folder ending in \> [pause-ms]
 #include <windows.h>
@@ -23,7 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
-#include "startup/shared_state.h"
+#include "session/install_session.h"
 
 using namespace setup;
 
@@ -34,10 +35,15 @@ class WindowView : public IDecodeView {
   explicit WindowView(HWND window) : window_(window) {}
   void ShowStatus(const std::u16string&) override { ++statuses; }
   void ShowProgress(int32_t p) override { progress.push_back(p); }
-  void PostResult(int32_t code) override { ::PostMessageA(window_, WM_PACKAGE_RESULT, static_cast<WPARAM>(code), 0); }
+  // The stream is kept before the post, so the message loop sees it once the message has come.
+  void PostResult(DecodeResult result) override {
+    handedBack = std::move(result.ResStream);
+    ::PostMessageA(window_, WM_PACKAGE_RESULT, static_cast<WPARAM>(result.code), 0);
+  }
 
   int statuses = 0;
   std::vector<int32_t> progress;
+  std::unique_ptr<TMemoryStream> handedBack;
 
  private:
   HWND window_;
@@ -57,23 +63,25 @@ int wmain(int argc, wchar_t** argv) {
   }
   const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10)) : kExtractPauseMs;
 
-  ResStream = std::make_unique<TMemoryStream>();
+  auto stream = std::make_unique<TMemoryStream>();
   {
-    // The file's bytes are released once copied, so that only ResStream holds the package.
+    // The file's bytes are released once copied, so that only the stream holds the package.
     auto package = SystemFileSystem().ReadFile(FromW(argv[1]));
     if (!package) {
       std::fprintf(stderr, "cannot read the package\n");
       return 3;
     }
-    ResStream->Write(package->data(), package->size());
+    stream->Write(package->data(), package->size());
   }
   PackageHeader loaded;
-  ReadPackageHeader(*ResStream, loaded);
+  ReadPackageHeader(*stream, loaded);
   const uint32_t packedSize = loaded.PackedSize;
   const uint32_t unpackedSize = loaded.UnpackedSize;
-  InstallPath = FromW(argv[2]);
-  FileList = std::make_unique<TStringList>();
-  CmdList = std::make_unique<TStringList>();
+  const TMemoryStream* const lent = stream.get();
+  InstallSession session;
+  session.InstallPath = FromW(argv[2]);
+  session.FileList = std::make_unique<TStringList>();
+  session.CmdList = std::make_unique<TStringList>();
 
   InitSynchronize();
   HWND window = ::CreateWindowExW(0, L"STATIC", L"worker check", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -82,7 +90,7 @@ int wmain(int argc, wchar_t** argv) {
   DecodeOptions options;
   options.pauseMs = pauseMs;
   const DWORD start = ::GetTickCount();
-  new TDecodeThread(view, options);
+  new TDecodeThread(session, std::move(stream), view, options);
 
   int result = -1;
   MSG msg;
@@ -106,12 +114,12 @@ int wmain(int argc, wchar_t** argv) {
   std::string line = "progress";
   for (int32_t p : view.progress) line += " " + std::to_string(p);
   PrintLine(line);
-  std::printf("statuses %d\nrestart %d\nmilliseconds %lu\n", view.statuses, bRestart ? 1 : 0,
-              static_cast<unsigned long>(elapsed));
+  std::printf("statuses %d\nrestart %d\nmilliseconds %lu\nhanded_back %d\n", view.statuses,
+              session.bRestart ? 1 : 0, static_cast<unsigned long>(elapsed), view.handedBack.get() == lent ? 1 : 0);
   std::printf("peak_working_set_mib %.1f\npacked_plus_unpacked_mib %.1f\nover_mib %.1f\n", peakMiB, needMiB,
               peakMiB - needMiB);
-  for (int i = 1; i < FileList->Count(); ++i) PrintLine("file " + ToUtf8((*FileList)[i]));
-  for (int i = 0; i < CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*CmdList)[i]));
+  for (int i = 1; i < session.FileList->Count(); ++i) PrintLine("file " + ToUtf8((*session.FileList)[i]));
+  for (int i = 0; i < session.CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*session.CmdList)[i]));
   std::fflush(stdout);
   return result == PKG_DONE ? 0 : 1;
 }

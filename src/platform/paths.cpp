@@ -1,0 +1,67 @@
+#include "platform/paths.h"
+
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace setup {
+
+std::u16string GetFilePath(int csidl, IShellFolders& shell) {
+  const auto path = shell.FolderPath(csidl);
+  return path ? FromAnsi(*path) : std::u16string();
+}
+
+void MakeDirEx(const std::u16string& path, IFileSystem& fs) {
+  if (path.empty()) return;
+  std::u16string start;
+  std::u16string_view remainder;
+  const size_t root = path.find(u":\\");
+  if (root != std::u16string::npos) {
+    start = path.substr(0, root + 2);
+    remainder = std::u16string_view(path).substr(root + 2);
+  } else {
+    start = path.substr(0, 1);
+    remainder = std::u16string_view(path).substr(1);
+  }
+  while (!remainder.empty()) {
+    const size_t slash = remainder.find(u'\\');
+    start += remainder.substr(0, slash);
+    remainder = slash == std::u16string_view::npos ? std::u16string_view() : remainder.substr(slash + 1);
+    if (!fs.DirectoryExists(start)) fs.CreateDir(start);
+    start += u'\\';
+  }
+}
+
+std::u16string ExtractFileDir(const std::u16string& path) {
+  const size_t last = path.rfind(u'\\');
+  if (last == std::u16string::npos) return {};
+  if (last > 0 && path[last - 1] == u':') return path.substr(0, last + 1);  // a drive root keeps it
+  return path.substr(0, last);
+}
+
+std::u16string ExtractFileDrive(const std::u16string& path) {
+  if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2);
+  if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\') {
+    // "\\server\share": up to, not including, the backslash after the share name.
+    int separators = 0;
+    size_t i = 2;
+    while (i < path.size()) {
+      if (path[i] == u'\\' && ++separators == 2) break;
+      ++i;
+    }
+    return path.substr(0, i);
+  }
+  return {};
+}
+
+std::u16string IncludeTrailingBackslash(const std::u16string& folder) {
+  if (!folder.empty() && folder.back() == u'\\') return folder;
+  return folder + u'\\';
+}
+
+std::u16string ExcludeTrailingBackslash(const std::u16string& folder) {
+  if (!folder.empty() && folder.back() == u'\\') return folder.substr(0, folder.size() - 1);
+  return folder;
+}
+
+}  // namespace setup

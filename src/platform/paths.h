@@ -1,0 +1,35 @@
+// Path text in Windows form (backslash separators): special folders, folder creation, and the
+// folder, drive and trailing-backslash parts of a path. The one place where the setup takes paths
+// apart; the package's target paths, the install commands and the main window all use it.
+#pragma once
+
+#include <string>
+
+#include "platform/filesystem.h"
+#include "platform/shell_folders.h"
+
+namespace setup {
+
+// Path of a special folder by CSIDL number, without a trailing backslash; empty text when the
+// shell cannot give it.
+std::u16string GetFilePath(int csidl, IShellFolders& shell = SystemShellFolders());
+
+// Creates the folder `path` and every missing folder above it, walking from the drive root
+// ("D:\" when the path holds ":\", else from its first character) one component at a time:
+// each prefix that is not an existing folder is created. Failures are ignored.
+void MakeDirEx(const std::u16string& path, IFileSystem& fs = SystemFileSystem());
+
+// The folder part of a path: the text up to its last backslash, without that backslash except
+// for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.
+std::u16string ExtractFileDir(const std::u16string& path);
+
+// The drive part of a path: "C:" for a drive-letter path, "\\server\share" for a UNC path,
+// empty otherwise.
+std::u16string ExtractFileDrive(const std::u16string& path);
+
+// `folder` with one trailing backslash ensured ("" gives "\").
+std::u16string IncludeTrailingBackslash(const std::u16string& folder);
+// `folder` without its last character when that is a backslash (one only).
+std::u16string ExcludeTrailingBackslash(const std::u16string& folder);
+
+}  // namespace setup

@@ -1,0 +1,57 @@
+// InstallSession: what one run of the setup knows and hands from step to step, from the command
+// line to the manifest. The application entry creates it, the main window owns it, and every part
+// that reads or writes one of its items takes it by reference; nothing reaches it through a global.
+//
+// Threads. The session is not locked. Its items are handed over by sequence:
+// - The environment check's worker writes sOldPath and iCode (and reads ResStream) while the main
+//   thread waits in the modal wait window; the main thread reads them after the window has closed.
+// - The extraction worker is lent ResStream when it starts (the member is null meanwhile) and hands
+//   it back with its result message. From its start until that message it is the only user of
+//   FileList and CmdList, the only writer of bRestart, and reads StopThread before each file.
+// - StopThread is written by the main thread only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "forms/memory_stream.h"
+#include "forms/string_list.h"
+
+namespace setup {
+
+class InstallSession {
+ public:
+  // Parameter part of the command line (after the setup's own file name), quotes kept.
+  std::u16string sParam;
+  // Target folder; once set it always ends with a backslash.
+  std::u16string InstallPath;
+  // Folder of an earlier installation, exactly as recorded in the registry.
+  std::u16string sOldPath;
+  // Environment check result: 0 none found, 1 older installed, 2 same version, 3 newer installed.
+  int32_t iCode = 0;
+  // The package, later the archive. Null until the main window loads it, and while it is lent to
+  // the extraction worker.
+  std::unique_ptr<TMemoryStream> ResStream;
+  // Body of the uninstall manifest; registry keys created; uninstall command lines; install
+  // commands. Null until the main window creates them (CreateLists).
+  std::unique_ptr<TStringList> FileList;
+  std::unique_ptr<TStringList> RegPathList;
+  std::unique_ptr<TStringList> UninstallCmdList;
+  std::unique_ptr<TStringList> CmdList;
+  // A file replacement was deferred to the next restart of Windows. Written by the worker only.
+  std::atomic<bool> bRestart{false};
+  // Asks a running extraction worker to process no further file. Written by the main thread only.
+  std::atomic<bool> StopThread{false};
+
+  InstallSession() = default;
+  InstallSession(const InstallSession&) = delete;
+  InstallSession& operator=(const InstallSession&) = delete;
+
+  // Creates the four lists, empty, in the order FileList, RegPathList, UninstallCmdList, CmdList,
+  // replacing any that exist.
+  void CreateLists();
+};
+
+}  // namespace setup
