@@ -1,7 +1,7 @@
-// The install command list: one command per line, "KEYWORD|arguments".
+// The install command list: one command per line, "KEYWORD|arguments", parsed into a typed
+// command (install_command.h) and then carried out here.
 //
-// The keyword (text before the first bar) is compared upper-cased and untrimmed; a line without a
-// bar, an empty line and any other keyword do nothing. Commands:
+// A line without a bar, an empty line and any other keyword do nothing. Commands:
 //   CREATESHORTCUT  status "正在创建快捷方式......", then DoCreateShortCut
 //   WRITEREG        status "正在处理注册表信息......", then DoWriteReg
 //   WINEXEC         status "正在处理安装操作命令......", the arguments are queued in ExecList
@@ -12,24 +12,21 @@
 #include <string_view>
 
 #include "actions/action_context.h"
+#include "actions/install_command.h"
 
 namespace setup {
 
 enum class CommandKind { None, CreateShortCut, WriteReg, WinExec, Uninstall };
 
-// Dispatches one command line; returns the command recognised.
+// Parses one command line and carries it out; returns the command recognised.
 CommandKind RunCommand(ActionContext& context, std::u16string_view line);
+// Carries out one parsed command (status text first, where the command has one).
+CommandKind ExecuteCommand(ActionContext& context, const InstallCommand& command);
 
-// WRITEREG arguments: KeyPath[|ValueName|TypeName|Data]. The root name (before the KeyPath's first
-// backslash) and the type name are upper-cased; the value name and the type name are taken only
-// when a bar follows them; the data is the rest, bars included, through ReplacePathMacros. The key
-// path "ROOT\sub-key" joins the session's RegPathList unless an entry equal to it without regard
-// to case is already there. Returns WriteRegValue's result (which no caller acts upon).
-bool DoWriteReg(ActionContext& context, std::u16string_view arguments);
-
-// Cuts the text before the next bar, and the bar, off `rest` into `field`; false (and nothing
-// changed) when `rest` holds no bar.
-bool TakeField(std::u16string& rest, std::u16string& field);
+// WRITEREG: the data goes through ReplacePathMacros; the key path "ROOT\sub-key" joins the
+// session's RegPathList unless an entry equal to it without regard to case is already there.
+// Returns WriteRegValue's result (which no caller acts upon).
+bool DoWriteReg(ActionContext& context, const WriteRegCommand& command);
 
 // One pass over the session's CmdList, in order: each line is run (a failure inside one command
 // does not stop the pass), then ProgressBar1 rises by (i + 1) * 5 / n and the window processes its

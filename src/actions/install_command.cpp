@@ -15,7 +15,9 @@ bool TakeField(std::u16string_view& rest, std::u16string& field) {
   return true;
 }
 
-CreateShortCutCommand ParseCreateShortCut(std::u16string_view rest) {
+}  // namespace
+
+CreateShortCutCommand ParseCreateShortCutArguments(std::u16string_view rest) {
   CreateShortCutCommand c;
   TakeField(rest, c.target);  // no bar: no target
   if (!TakeField(rest, c.linkFile)) {
@@ -26,7 +28,7 @@ CreateShortCutCommand ParseCreateShortCut(std::u16string_view rest) {
   return c;
 }
 
-WriteRegCommand ParseWriteReg(std::u16string_view rest) {
+WriteRegCommand ParseWriteRegArguments(std::u16string_view rest) {
   WriteRegCommand c;
   std::u16string keyPath;
   if (!TakeField(rest, keyPath)) {
@@ -45,6 +47,8 @@ WriteRegCommand ParseWriteReg(std::u16string_view rest) {
   c.data = std::u16string(rest);
   return c;
 }
+
+namespace {
 
 std::u16string Quoted(std::u16string_view name, const std::u16string& value) {
   return std::u16string(name) + u"=\"" + value + u"\"";
@@ -73,8 +77,8 @@ InstallCommand ParseInstallCommand(std::u16string_view line) {
   const std::u16string_view written = line.substr(0, bar);
   const std::u16string keyword = AnsiUpperCase(written);
   const std::u16string_view arguments = line.substr(bar + 1);
-  if (keyword == u"CREATESHORTCUT") return ParseCreateShortCut(arguments);
-  if (keyword == u"WRITEREG") return ParseWriteReg(arguments);
+  if (keyword == u"CREATESHORTCUT") return ParseCreateShortCutArguments(arguments);
+  if (keyword == u"WRITEREG") return ParseWriteRegArguments(arguments);
   if (keyword == u"WINEXEC") return WinExecCommand{ParseLaunchFields(arguments)};
   if (keyword == u"UNINSTALL") return UninstallCommand{ParseLaunchFields(arguments)};
   return NotACommand{NotACommandReason::UnknownKeyword, std::u16string(written)};

@@ -60,7 +60,10 @@ using InstallCommand =
 
 InstallCommand ParseInstallCommand(std::u16string_view line);
 
-// The fields of a launch command's argument text (also used when WINEXEC's queued text is started).
+// Each command's argument text (what follows the keyword's bar) on its own. ParseLaunchFields also
+// reads the WINEXEC text that the finish button starts.
+CreateShortCutCommand ParseCreateShortCutArguments(std::u16string_view arguments);
+WriteRegCommand ParseWriteRegArguments(std::u16string_view arguments);
 LaunchFields ParseLaunchFields(std::u16string_view arguments);
 
 // One line of text describing a parsed command, for listings:

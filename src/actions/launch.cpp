@@ -15,21 +15,19 @@ std::u16string Quoted(const std::u16string& path) { return u"\"" + path + u"\"";
 
 }  // namespace
 
-std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, bool knowsWaitOption,
+std::optional<LaunchCommand> BuildLaunchCommand(const LaunchFields& fields, bool knowsWaitOption,
                                                 const std::u16string& installPath, IShellFolders& folders) {
-  const size_t bar = arguments.find(u'|');
-  const std::u16string_view program = arguments.substr(0, bar);
-  if (NamesNoPath(program)) return std::nullopt;
-  const std::u16string path = ExpandPathMacro(program, installPath, folders);
+  if (NamesNoPath(fields.program)) return std::nullopt;
+  const std::u16string path = ExpandPathMacro(fields.program, installPath, folders);
   LaunchCommand command;
-  if (bar == std::u16string_view::npos) {
+  if (!fields.parameters) {
     // Unquoted, a path with a blank would let Windows try each prefix ("C:\Program.exe" first).
     const bool quote = path.find(u' ') != std::u16string::npos && path.front() != u'"';
     command.commandLine = quote ? Quoted(path) : path;
     return command;
   }
   command.commandLine = Quoted(path);
-  std::u16string parameters = Trim(arguments.substr(bar + 1));
+  std::u16string parameters = Trim(*fields.parameters);
   if (knowsWaitOption) {
     const size_t at = AnsiLowerCase(parameters).find(kWaitOption);
     if (at != std::u16string::npos) {
@@ -43,7 +41,8 @@ std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, b
 }
 
 WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
-  const auto command = BuildLaunchCommand(arguments, true, context.session.InstallPath, context.seams.folders);
+  const auto command =
+      BuildLaunchCommand(ParseLaunchFields(arguments), true, context.session.InstallPath, context.seams.folders);
   if (!command) return WinExecResult::NoProgram;
   const std::string commandLine = ToAnsi(command->commandLine);
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
@@ -55,8 +54,8 @@ WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
   return WinExecResult::StartFailed;
 }
 
-bool DoUninstall(ActionContext& context, std::u16string_view arguments) {
-  const auto command = BuildLaunchCommand(arguments, false, context.session.InstallPath, context.seams.folders);
+bool DoUninstall(ActionContext& context, const UninstallCommand& uninstall) {
+  const auto command = BuildLaunchCommand(uninstall, false, context.session.InstallPath, context.seams.folders);
   if (!command) return false;
   context.session.UninstallCmdList->Add(command->commandLine);
   return true;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "actions/action_context.h"
+#include "actions/install_command.h"
 
 namespace setup {
 
@@ -23,18 +24,18 @@ struct LaunchCommand {
 
 // Nothing when the program field names no path (empty, or beginning with a backslash).
 // `installPath` stands for "$InstallDir".
-std::optional<LaunchCommand> BuildLaunchCommand(std::u16string_view arguments, bool knowsWaitOption,
+std::optional<LaunchCommand> BuildLaunchCommand(const LaunchFields& fields, bool knowsWaitOption,
                                                 const std::u16string& installPath, IShellFolders& folders);
 
 enum class WinExecResult { NoProgram, Started, StartFailed };
 
-// Starts the command line hidden (SW_HIDE), waiting for the program when "-wait" was given. Up to
-// three attempts, each followed by a 100 ms pause and message processing; a successful start ends
-// them, so a program is never started twice.
+// Starts a WINEXEC argument text queued in ExecList: the command line hidden (SW_HIDE), waiting
+// for the program when "-wait" was given. Up to three attempts, each followed by a 100 ms pause
+// and message processing; a successful start ends them, so a program is never started twice.
 WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments);
 
 // Appends the command line (with any "-wait" left in it) to the session's UninstallCmdList; false
 // when the program field names no path.
-bool DoUninstall(ActionContext& context, std::u16string_view arguments);
+bool DoUninstall(ActionContext& context, const UninstallCommand& command);
 
 }  // namespace setup

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "actions/action_context.h"
+#include "actions/install_command.h"
 
 namespace setup {
 
@@ -24,7 +25,7 @@ struct TShortCutInfo {
 // Parses, records and creates. Nothing happens (no FileList line, no link) when Target or
 // LinkFile names no path (empty, or beginning with a backslash); an IconFile that names no path
 // means no icon. Returns the creation's reason, or nothing when the command did nothing.
-std::optional<LinkResult> DoCreateShortCut(ActionContext& context, std::u16string_view arguments);
+std::optional<LinkResult> DoCreateShortCut(ActionContext& context, const CreateShortCutCommand& command);
 
 // Creates the link: target, description and icon (index 0) in the ANSI code page, show command
 // SW_SHOW, the link's folder and its missing parents created just before the save, saved under

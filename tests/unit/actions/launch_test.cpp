@@ -39,13 +39,13 @@ TEST_F(LaunchTest, CommandLines) {
       {u"$Other\\a.exe|-x", true, u"\"\" -x", false, "unknown macro: empty path"},
   };
   for (const auto& c : cases) {
-    const auto command = BuildLaunchCommand(c.args, c.knowsWait, InstallPath, folders);
+    const auto command = BuildLaunchCommand(ParseLaunchFields(c.args), c.knowsWait, InstallPath, folders);
     ASSERT_TRUE(command) << c.why;
     EXPECT_EQ(command->commandLine, c.line) << c.why;
     EXPECT_EQ(command->wait, c.wait) << c.why;
   }
   for (const char16_t* args : {u"", u"|-x", u"\\a.exe|-x", u"\\a.exe"}) {
-    EXPECT_FALSE(BuildLaunchCommand(args, true, InstallPath, folders)) << ToUtf8(args);
+    EXPECT_FALSE(BuildLaunchCommand(ParseLaunchFields(args), true, InstallPath, folders)) << ToUtf8(args);
   }
 }
 
@@ -73,9 +73,9 @@ TEST_F(LaunchTest, WinExecWithoutProgramStartsNothing) {
 }
 
 TEST_F(LaunchTest, UninstallRecordsCommandLines) {
-  EXPECT_TRUE(DoUninstall(context, u"$InstallDir\\QnTray.exe|-quit"));
-  EXPECT_FALSE(DoUninstall(context, u""));
-  EXPECT_TRUE(DoUninstall(context, u"$Windows\\x.exe"));
+  EXPECT_TRUE(DoUninstall(context, UninstallCommand{ParseLaunchFields(u"$InstallDir\\QnTray.exe|-quit")}));
+  EXPECT_FALSE(DoUninstall(context, UninstallCommand{ParseLaunchFields(u"")}));
+  EXPECT_TRUE(DoUninstall(context, UninstallCommand{ParseLaunchFields(u"$Windows\\x.exe")}));
   EXPECT_EQ(UninstallCmdList->Lines(),
             (std::vector<std::u16string>{u"\"C:\\Program Files\\Corbelwick\\\\QnTray.exe\" -quit", u"C:\\Windows\\x.exe"}));
   EXPECT_TRUE(processes.requests.empty());

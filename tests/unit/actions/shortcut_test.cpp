@@ -32,7 +32,7 @@ TEST_F(ShortcutTest, FieldsAndExpansion) {
   };
   for (const auto& c : cases) {
     links.requests.clear();
-    ASSERT_EQ(DoCreateShortCut(context, c.args), LinkResult::Created) << c.why;
+    ASSERT_EQ(DoCreateShortCut(context, ParseCreateShortCutArguments(c.args)), LinkResult::Created) << c.why;
     ASSERT_EQ(links.requests.size(), 1u) << c.why;
     const auto& r = links.requests[0];
     EXPECT_EQ(r.targetAnsi, c.target) << c.why;
@@ -45,7 +45,7 @@ TEST_F(ShortcutTest, FieldsAndExpansion) {
 TEST_F(ShortcutTest, FieldsNamingNoPathDoNothing) {
   for (const char16_t* args : {u"|$Desktop\\a.lnk", u"$InstallDir\\a.exe|", u"\\a.exe|$Desktop\\a.lnk",
                                u"$InstallDir\\a.exe|\\a.lnk", u"no bar at all"}) {
-    EXPECT_FALSE(DoCreateShortCut(context, args)) << ToUtf8(args);
+    EXPECT_FALSE(DoCreateShortCut(context, ParseCreateShortCutArguments(args))) << ToUtf8(args);
   }
   EXPECT_TRUE(links.requests.empty());
   EXPECT_TRUE(FileList->Empty());
@@ -53,7 +53,8 @@ TEST_F(ShortcutTest, FieldsNamingNoPathDoNothing) {
 
 TEST_F(ShortcutTest, FolderIsCreatedBeforeTheSave) {
   files.dirs = {u"C:\\ProgramData", u"C:\\ProgramData\\Programs"};
-  DoCreateShortCut(context, u"$InstallDir\\QnMgr.exe|$Programs\\Ostravin\\Sub\\Ostravin.lnk");
+  DoCreateShortCut(context,
+                   ParseCreateShortCutArguments(u"$InstallDir\\QnMgr.exe|$Programs\\Ostravin\\Sub\\Ostravin.lnk"));
   EXPECT_EQ(files.created, (std::vector<std::u16string>{u"C:\\ProgramData\\Programs\\Ostravin",
                                                          u"C:\\ProgramData\\Programs\\Ostravin\\Sub"}));
 }
@@ -73,14 +74,16 @@ TEST_F(ShortcutTest, LinkFileIsRecordedWhateverTheOutcome) {
     files.created.clear();
     files.dirs.clear();
     links.result = c.result;
-    EXPECT_EQ(DoCreateShortCut(context, u"$InstallDir\\a.exe|$Desktop\\x\\a.lnk"), c.result);
+    const auto command = ParseCreateShortCutArguments(u"$InstallDir\\a.exe|$Desktop\\x\\a.lnk");
+    EXPECT_EQ(DoCreateShortCut(context, command), c.result);
     EXPECT_EQ(FileList->Lines(), std::vector<std::u16string>{u"C:\\Users\\u\\Desktop\\x\\a.lnk"});
     EXPECT_EQ(!files.created.empty(), c.folderMade) << static_cast<int>(c.result);
   }
 }
 
 TEST_F(ShortcutTest, ChineseTextGoesOutInTheAnsiCodePage) {
-  DoCreateShortCut(context, u"$InstallDir\\a.exe|$Desktop\\\u5B89\u88C5.lnk|\u5B89\u88C5|$InstallDir\\a.ico|");
+  DoCreateShortCut(context, ParseCreateShortCutArguments(
+                                u"$InstallDir\\a.exe|$Desktop\\\u5B89\u88C5.lnk|\u5B89\u88C5|$InstallDir\\a.ico|"));
   ASSERT_EQ(links.requests.size(), 1u);
   EXPECT_EQ(links.requests[0].descriptionAnsi, "\xB0\xB2\xD7\xB0");
   EXPECT_EQ(links.requests[0].linkFile, u"C:\\Users\\u\\Desktop\\\u5B89\u88C5.lnk") << "link name stays UTF-16";
