@@ -8,6 +8,7 @@ target_include_directories(setup_ui_flow PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # setup_ui_main: TMainForm and its services; host builds run it headless in tests.
 set(main_form_sources
   ${CMAKE_CURRENT_LIST_DIR}/main_form.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_form_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_form_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_form_wait.cpp)
 if(WIN32)
