@@ -25,6 +25,11 @@ TWinControl* FindWindowed(TControl& c, HWND child) {
   return nullptr;
 }
 
+// SetWindowRgn: the window owns the region once the call succeeds; otherwise it is freed here.
+void SetWindowRgnOwned(HWND hwnd, UniqueRegion region, BOOL redraw) {
+  if (::SetWindowRgn(hwnd, region.Get(), redraw)) region.Release();
+}
+
 TShiftState ShiftFromKeys(WPARAM keys) {
   TShiftState s = 0;
   if (keys & MK_SHIFT) s |= ssShift;
@@ -77,7 +82,7 @@ void TForm::HandleNeeded() {
   ::CreateWindowExW(ex, kFormClass, W(Caption), style, Left(), Top(), Width(), Height(), owner,
                     nullptr, ::GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
-  if (region_) ::SetWindowRgn(H(hwnd_), region_->ToHrgn(), FALSE);
+  if (region_) SetWindowRgnOwned(H(hwnd_), region_->ToHrgn(), FALSE);
   CreateWnd();
 }
 
@@ -172,8 +177,7 @@ void TForm::SetWindowRegion(std::optional<TRegion> region) {
   HandleNeeded();
   region_ = std::move(region);
   if (!hwnd_) return;
-  // The window owns the region from here on.
-  ::SetWindowRgn(H(hwnd_), region_ ? region_->ToHrgn() : nullptr, TRUE);
+  SetWindowRgnOwned(H(hwnd_), region_ ? region_->ToHrgn() : UniqueRegion(), TRUE);
 }
 
 intptr_t TForm::Perform(unsigned msg, uintptr_t wParam, intptr_t lParam) {
@@ -215,8 +219,7 @@ intptr_t TForm::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd, &ps);
+      const PaintScope paint(hwnd);
       PaintTo(buffer_);
       BITMAPINFO bi{};
       bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -225,9 +228,8 @@ intptr_t TForm::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) {
       bi.bmiHeader.biPlanes = 1;
       bi.bmiHeader.biBitCount = 32;
       bi.bmiHeader.biCompression = BI_RGB;
-      ::SetDIBitsToDevice(dc, 0, 0, buffer_.Width(), buffer_.Height(), 0, 0, 0, buffer_.Height(),
+      ::SetDIBitsToDevice(paint.Dc(), 0, 0, buffer_.Width(), buffer_.Height(), 0, 0, 0, buffer_.Height(),
                           buffer_.Data(), &bi, DIB_RGB_COLORS);
-      ::EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_MOUSEMOVE:

@@ -28,16 +28,15 @@ TRect TRegion::Bounds() const {
 }
 
 #ifdef _WIN32
-HRGN TRegion::ToHrgn() const {
-  if (rects_.empty()) return ::CreateRectRgn(0, 0, 0, 0);
-  HRGN rgn = ::CreateRectRgn(rects_[0].left, rects_[0].top, rects_[0].right, rects_[0].bottom);
-  if (!rgn) return nullptr;
+UniqueRegion TRegion::ToHrgn() const {
+  if (rects_.empty()) return UniqueRegion(::CreateRectRgn(0, 0, 0, 0));
+  UniqueRegion rgn(::CreateRectRgn(rects_[0].left, rects_[0].top, rects_[0].right, rects_[0].bottom));
+  if (!rgn) return rgn;
   for (size_t i = 1; i < rects_.size(); ++i) {
     const TRect& r = rects_[i];
-    HRGN part = ::CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    const UniqueRegion part(::CreateRectRgn(r.left, r.top, r.right, r.bottom));
     if (!part) continue;
-    ::CombineRgn(rgn, rgn, part, RGN_XOR);
-    ::DeleteObject(part);
+    ::CombineRgn(rgn.Get(), rgn.Get(), part.Get(), RGN_XOR);
   }
   return rgn;
 }

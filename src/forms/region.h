@@ -8,7 +8,7 @@
 #include "forms/types.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32_handles.h"
 #endif
 
 namespace setup {
@@ -27,9 +27,9 @@ class TRegion {
   TRect Bounds() const;
 
 #ifdef _WIN32
-  // A new region (CreateRectRgn + CombineRgn RGN_XOR); the caller owns it (or hands it on with
-  // SetWindowRgn). nullptr when the platform refuses.
-  HRGN ToHrgn() const;
+  // A new region (CreateRectRgn + CombineRgn RGN_XOR), to be handed on with SetWindowRgn (release
+  // it once the window has taken it). Empty when the platform refuses.
+  UniqueRegion ToHrgn() const;
 #endif
 
  private:

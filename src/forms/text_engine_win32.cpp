@@ -42,14 +42,13 @@ class GdiTextEngine : public TTextEngine {
   GdiTextEngine() : dc_(::CreateCompatibleDC(nullptr)) {}
 
   TSize Measure(const TFont& font, std::u16string_view line) override {
-    HGDIOBJ old = ::SelectObject(dc_.Get(), CachedFont(font));
+    const DcSelection selected(dc_.Get(), CachedFont(font));
     TEXTMETRICW tm{};
     ::GetTextMetricsW(dc_.Get(), &tm);
     SIZE sz{0, 0};
     if (!line.empty())
       ::GetTextExtentPoint32W(dc_.Get(), reinterpret_cast<const wchar_t*>(line.data()),
                               static_cast<int>(line.size()), &sz);
-    ::SelectObject(dc_.Get(), old);
     return {sz.cx, tm.tmHeight};
   }
 
@@ -75,8 +74,9 @@ class GdiTextEngine : public TTextEngine {
     for (int row = 0; row < box.Height(); ++row)
       std::memcpy(px + static_cast<size_t>(row) * w, target.Row(box.top + row) + box.left,
                   sizeof(TPixel) * w);
-    HGDIOBJ oldBmp = ::SelectObject(dc_.Get(), dib.Get());
-    HGDIOBJ oldFont = ::SelectObject(dc_.Get(), CachedFont(font));
+    // Selected back in reverse order at the end, before the DIB section is deleted.
+    const DcSelection selectedBitmap(dc_.Get(), dib.Get());
+    const DcSelection selectedFont(dc_.Get(), CachedFont(font));
     ::SetBkMode(dc_.Get(), TRANSPARENT);
     ::SetTextColor(dc_.Get(), ColorToRgb(font.Color));
     ::TextOutW(dc_.Get(), x - box.left, y - box.top, reinterpret_cast<const wchar_t*>(line.data()),
@@ -90,8 +90,6 @@ class GdiTextEngine : public TTextEngine {
         if ((src[col] & 0xFFFFFF) != (dst[col] & 0xFFFFFF)) dst[col] = src[col] | 0xFF000000u;
       }
     }
-    ::SelectObject(dc_.Get(), oldFont);
-    ::SelectObject(dc_.Get(), oldBmp);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/libraries.h"
 #include "platform/win32_handles.h"
@@ -13,7 +14,7 @@ using TextExport = void(__cdecl*)(char*);
 
 class Win32LoadedLibrary : public ILoadedLibrary {
  public:
-  explicit Win32LoadedLibrary(HMODULE module) : module_(module) {}
+  explicit Win32LoadedLibrary(UniqueModule module) : module_(std::move(module)) {}
   bool HasExport(const char* name) override { return ::GetProcAddress(module_.Get(), name) != nullptr; }
   std::string CallTextExport(const char* name) override {
     auto fn = reinterpret_cast<TextExport>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), name)));
@@ -31,9 +32,9 @@ class Win32LoadedLibrary : public ILoadedLibrary {
 class Win32Libraries : public ILibraries {
  public:
   std::unique_ptr<ILoadedLibrary> Load(const std::string& pathAnsi) override {
-    HMODULE module = ::LoadLibraryA(pathAnsi.c_str());
+    UniqueModule module(::LoadLibraryA(pathAnsi.c_str()));
     if (!module) return nullptr;
-    return std::make_unique<Win32LoadedLibrary>(module);
+    return std::make_unique<Win32LoadedLibrary>(std::move(module));
   }
 };
 

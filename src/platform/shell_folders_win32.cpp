@@ -2,6 +2,7 @@
 #include <shlobj.h>
 
 #include "platform/shell_folders.h"
+#include "platform/win32_handles.h"
 
 namespace setup {
 namespace {
@@ -9,13 +10,10 @@ namespace {
 class ShellFoldersWin32 : public IShellFolders {
  public:
   std::optional<std::string> FolderPath(int csidl) override {
-    LPITEMIDLIST items = nullptr;
-    if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
-      return std::nullopt;
+    UniqueCoTaskMem<ITEMIDLIST> items;
+    if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, items.Put())) || !items) return std::nullopt;
     char buffer[MAX_PATH] = {};  // zeroed: a failed conversion leaves it empty
-    const BOOL ok = ::SHGetPathFromIDListA(items, buffer);
-    ::CoTaskMemFree(items);
-    if (!ok) return std::nullopt;
+    if (!::SHGetPathFromIDListA(items.Get(), buffer)) return std::nullopt;
     buffer[MAX_PATH - 1] = '\0';
     return std::string(buffer);
   }

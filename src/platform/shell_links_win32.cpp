@@ -9,21 +9,6 @@
 namespace setup {
 namespace {
 
-// Balances one successful CoInitialize (S_FALSE, "already initialised", counts) with CoUninitialize.
-class ComScope {
- public:
-  ComScope() : hr_(::CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  bool Ok() const { return SUCCEEDED(hr_); }
-
- private:
-  HRESULT hr_;
-};
-
 class Win32ShellLinks : public IShellLinks {
  public:
   LinkResult CreateLink(const ShellLinkRequest& request, const std::function<void()>& beforeSave) override {

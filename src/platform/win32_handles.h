@@ -1,4 +1,5 @@
-// Owners for the Win32 handle kinds the setup uses. Windows builds only.
+// Owners for the Win32 handle kinds the setup uses, and scopes for calls that come in pairs (COM
+// apartment, DC selection, painting). Windows builds only.
 #pragma once
 
 #ifdef _WIN32
@@ -70,6 +71,77 @@ struct ComTraits {
 };
 template <typename I>
 using ComPtr = UniqueHandle<ComTraits<I>>;
+
+// Memory the shell hands over to be freed with CoTaskMemFree (item id lists).
+template <typename T>
+struct CoTaskMemTraits {
+  using Type = T*;
+  static Type Empty() { return nullptr; }
+  static void Close(Type p) { ::CoTaskMemFree(p); }
+};
+template <typename T>
+using UniqueCoTaskMem = UniqueHandle<CoTaskMemTraits<T>>;
+
+// Memory handed over to be freed with LocalFree (CommandLineToArgvW's array).
+template <typename T>
+struct LocalMemTraits {
+  using Type = T*;
+  static Type Empty() { return nullptr; }
+  static void Close(Type p) { ::LocalFree(p); }
+};
+template <typename T>
+using UniqueLocalMem = UniqueHandle<LocalMemTraits<T>>;
+
+// This thread's COM apartment for one scope: CoInitialize (or CoInitializeEx with a concurrency
+// model) on entry, CoUninitialize on exit when the entry succeeded; S_FALSE ("already
+// initialised") counts as success and is balanced too. Declare interface owners after the scope,
+// so that they are released before CoUninitialize.
+class ComScope {
+ public:
+  ComScope() : hr_(::CoInitialize(nullptr)) {}
+  explicit ComScope(DWORD model) : hr_(::CoInitializeEx(nullptr, model)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) ::CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+  bool Ok() const { return SUCCEEDED(hr_); }
+  HRESULT Result() const { return hr_; }
+
+ private:
+  HRESULT hr_;
+};
+
+// An object selected into a DC for one scope: SelectObject on entry, the previous object
+// selected back on exit. The DC and the object must outlive the scope.
+class DcSelection {
+ public:
+  DcSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
+  ~DcSelection() { ::SelectObject(dc_, previous_); }
+  DcSelection(const DcSelection&) = delete;
+  DcSelection& operator=(const DcSelection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// One WM_PAINT's paint DC: BeginPaint on entry, EndPaint on exit.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~PaintScope() { ::EndPaint(window_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+
+  HDC Dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_;
+  HDC dc_;
+};
 
 // Both handles of a PROCESS_INFORMATION.
 struct ProcessHandles {

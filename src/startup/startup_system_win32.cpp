@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -14,11 +15,11 @@ namespace {
 class StartupSystemWin32Impl final : public IStartupSystem {
  public:
   MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
-    HANDLE handle = ::CreateMutexA(nullptr, FALSE, name.c_str());
+    UniqueKernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
     MutexCreation result;
     result.lastError = ::GetLastError();
-    result.created = handle != nullptr;
-    mutex_.Reset(handle);
+    result.created = mutex.Valid();
+    mutex_ = std::move(mutex);
     return result;
   }
 
@@ -64,12 +65,12 @@ class StartupSystemWin32Impl final : public IStartupSystem {
   }
 
   bool OpenProbeKey() override {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, &key) !=
+    UniqueRegKey key;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, key.Put()) !=
         ERROR_SUCCESS) {
       return false;
     }
-    probeKey_.Reset(key);
+    probeKey_ = std::move(key);
     return true;
   }
 

@@ -1,8 +1,6 @@
 #include "ui/main_form.h"
 
-#include "asset_names.h"
 #include "forms/application.h"
-#include "forms/png_image.h"
 #include "forms/region.h"
 #include "package/package.h"
 #include "platform/codepage.h"
@@ -14,35 +12,10 @@
 namespace setup {
 namespace {
 
-constexpr int kClientWidth = 550;
-constexpr int kClientHeight = 400;
-constexpr uint32_t kSlideIntervalMs = 3000;
 constexpr uint32_t kAutoStartDelayMs = 50;
 // Finish: pause after each started program, in steps that keep the window responsive.
 constexpr int kFinishPauseSteps = 20;
 constexpr uint32_t kFinishPauseStepMs = 50;
-constexpr TColor kSizeTextColor = Rgb(48, 100, 165);
-
-TPicture PictureOf(const std::string& resourceName) {
-  TPicture picture;
-  TBitmap bitmap = LoadPngResource(FromUtf8(resourceName));
-  if (!bitmap.Empty()) picture.SetBitmap(std::move(bitmap));
-  return picture;
-}
-
-// Pictures of a button: <base>_NORMAL, _HOT, _DOWN and, when asked for, _GRAY.
-void LoadButton(TImageButton& button, const std::string& base, bool gray) {
-  button.SetNormalPicture(PictureOf(base + "_NORMAL"));
-  button.SetHotPicture(PictureOf(base + "_HOT"));
-  button.SetDownPicture(PictureOf(base + "_DOWN"));
-  if (gray) button.SetGrayPicture(PictureOf(base + "_GRAY"));
-}
-
-// A background or slide: the picture, at a fixed place and size whether or not it loaded.
-void LoadImage(TImage& image, const char* resourceName) {
-  image.AutoSize = false;
-  image.Picture = PictureOf(resourceName);
-}
 
 }  // namespace
 
@@ -58,138 +31,6 @@ TMainForm::~TMainForm() {
   if (bTrayIcon && services_.shell) services_.shell->RemoveTrayIcon(*this);
   bTrayIcon = false;
   ExecList.Clear();
-}
-
-void TMainForm::BuildLayout() {
-  Caption = u"安装程序";
-  Color = clGradientInactiveCaption;
-  MinimizeBox = true;
-  Position = TFormPosition::poScreenCenter;
-  TFont base;
-  base.Name = u"Tahoma";
-  base.Height = -12;
-  base.Charset = kGb2312Charset;
-  Font = base;
-  SetClientSize(kClientWidth, kClientHeight);
-
-  TControl* all[] = {&PanelA, &ImgBK, &L_OpenUrl, &btnMin, &btnInstall, &btnClose, &L_Need, &L_Free,
-                     &btnBrowse, &CheckBox1, &Edit1, &PanelB, &ImgBK2, &btnToIcon, &L_Progress, &Img01,
-                     &Img02, &L_Info, &btnMin2, &btnClose2, &Img03, &ProgressBar1, &PanelC, &ImgBK3,
-                     &btnComplated, &btnMin3, &btnClose3, &CheckBox2};
-  for (TControl* c : all) c->Font = base;
-
-  // Options page.
-  PanelA.SetBounds(0, 0, kClientWidth, kClientHeight);
-  PanelA.TabOrder = 0;
-  ImgBK.SetBounds(0, 0, kClientWidth, kClientHeight);
-  L_OpenUrl.SetBounds(264, 368, 48, 14);
-  L_OpenUrl.Font.Color = clBlue;
-  L_OpenUrl.Font.Underline = true;
-  L_OpenUrl.Font.Height = -12;
-  L_OpenUrl.Cursor = TCursor::crHandPoint;
-  L_OpenUrl.SetCaption(u"查看协议");
-  btnMin.SetBounds(493, 0, 23, 18);
-  btnInstall.SetBounds(133, 276, 149, 37);
-  btnClose.SetBounds(516, 0, 34, 18);
-  for (TLabel* size : {&L_Need, &L_Free}) {
-    size->Font.Height = -11;
-    size->Font.Color = kSizeTextColor;
-    size->AdjustSize();
-  }
-  L_Need.SetBounds(133, 215, 32, 13);
-  L_Free.SetBounds(272, 215, 35, 13);
-  btnBrowse.SetBounds(392, 183, 85, 23);
-  CheckBox1.SetBounds(50, 367, 207, 17);
-  CheckBox1.SetCaption(u"我同意本软件安装授权协议条款.");
-  CheckBox1.SetChecked(true);
-  CheckBox1.Cursor = TCursor::crHandPoint;
-  CheckBox1.Color = clBtnFace;
-  CheckBox1.TabOrder = 1;
-  Edit1.SetBounds(133, 184, 252, 21);
-  Edit1.Font.Height = -11;
-  Edit1.TabOrder = 0;
-
-  // Progress page.
-  PanelB.SetBounds(0, 0, kClientWidth, kClientHeight);
-  PanelB.TabOrder = 1;
-  PanelB.SetVisible(false);
-  ImgBK2.SetBounds(0, 0, kClientWidth, kClientHeight);
-  btnToIcon.SetBounds(391, 352, 96, 28);
-  btnToIcon.Font.Color = clNavy;
-  btnToIcon.Font.Height = -12;
-  btnToIcon.SetCaption(u"后台安装");
-  L_Progress.SetBounds(468, 125, 19, 14);
-  L_Progress.SetCaption(u"0%");
-  for (TImage* slide : {&Img01, &Img02, &Img03}) slide->SetBounds(47, 158, 455, 170);
-  Img02.SetVisible(false);
-  Img03.SetVisible(false);
-  L_Info.SetAutoSize(false);
-  L_Info.SetBounds(45, 101, 437, 14);
-  L_Info.SetCaption(u"正在初始化......");
-  btnMin2.SetBounds(493, 0, 23, 18);
-  btnClose2.SetBounds(516, 0, 34, 18);
-  ProgressBar1.SetBounds(43, 124, 412, 17);
-  ProgressBar1.SetRange(0, 100);
-  ProgressBar1.TabOrder = 0;
-
-  // Finish page.
-  PanelC.SetBounds(0, 0, kClientWidth, kClientHeight);
-  PanelC.TabOrder = 2;
-  PanelC.SetVisible(false);
-  ImgBK3.SetBounds(0, 0, kClientWidth, kClientHeight);
-  btnComplated.SetBounds(391, 348, 96, 28);
-  btnComplated.Font.Color = clNavy;
-  btnComplated.Font.Height = -12;
-  btnComplated.SetCaption(u"完  成");
-  btnMin3.SetBounds(493, 0, 23, 18);
-  btnClose3.SetBounds(516, 0, 34, 18);
-  CheckBox2.SetBounds(43, 353, 122, 17);
-  CheckBox2.SetCaption(u"安装Pellinor.");
-  CheckBox2.SetChecked(false);
-  CheckBox2.SetVisible(false);
-  CheckBox2.TabOrder = 0;
-
-  for (TImageButton* b : {&btnMin, &btnInstall, &btnClose, &btnBrowse, &btnToIcon, &btnMin2, &btnClose2,
-                          &btnComplated, &btnMin3, &btnClose3}) {
-    b->Cursor = TCursor::crHandPoint;
-  }
-  LoadPictures();
-
-  Timer1.SetEnabled(false);
-  Timer1.SetInterval(kSlideIntervalMs);
-  Timer1.OnTimer = [this](TTimer*) { Timer1Timer(); };
-  Timer2.SetEnabled(false);
-  Timer2.OnTimer = [this](TTimer*) { Timer2Timer(); };
-
-  // Events.
-  for (TImage* bk : {&ImgBK, &ImgBK2, &ImgBK3}) {
-    bk->OnMouseDownEvent = [this](TControl*, TMouseButton, TShiftState, int, int) { ImgBKMouseDown(); };
-  }
-  L_OpenUrl.OnClick = [this](TControl*) { L_OpenUrlClick(); };
-  for (TImageButton* b : {&btnMin, &btnMin2, &btnMin3}) b->OnClick = [this](TControl*) { btnMinClick(); };
-  btnInstall.OnClick = [this](TControl*) { btnInstallClick(); };
-  btnClose.OnClick = [this](TControl*) { btnCloseClick(); };
-  btnBrowse.OnClick = [this](TControl*) { btnBrowseClick(); };
-  btnToIcon.OnClick = [this](TControl*) { btnToIconClick(); };
-  btnComplated.OnClick = [this](TControl*) { btnComplatedClick(); };
-  Edit1.OnChange = [this](TControl*) { Edit1Change(); };
-  OnClose = [this](TControl*, TCloseAction& action) { FormClose(action); };
-}
-
-void TMainForm::LoadPictures() {
-  using namespace setup_assets;
-  LoadImage(ImgBK, kBkOptions);
-  LoadImage(ImgBK2, kBkProgress);
-  LoadImage(ImgBK3, kBkFinish);
-  LoadImage(Img01, kSlide1);
-  LoadImage(Img02, kSlide2);
-  LoadImage(Img03, kSlide3);
-  for (TImageButton* b : {&btnMin, &btnMin2, &btnMin3}) LoadButton(*b, "BTN_MIN", false);
-  for (TImageButton* b : {&btnClose, &btnClose2, &btnClose3}) LoadButton(*b, "BTN_CLOSE", false);
-  LoadButton(btnInstall, "BTN_INSTALL", true);
-  LoadButton(btnBrowse, "BTN_BROWSE", false);
-  LoadButton(btnToIcon, "BTN_CAPTION", true);
-  LoadButton(btnComplated, "BTN_CAPTION", false);
 }
 
 // ---- Start-up ----

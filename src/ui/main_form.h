@@ -159,6 +159,12 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void Finish() override { btnComplatedClick(); }
 
  private:
+  // The client area, which every page fills, in pixels; the slide show's period.
+  static constexpr int kClientWidth = 550;
+  static constexpr int kClientHeight = 400;
+  static constexpr uint32_t kSlideIntervalMs = 3000;
+
+  // The controls' layout and pictures, timers and events (main_form_layout.cpp).
   void BuildLayout();
   void LoadPictures();
   void StartWorker();

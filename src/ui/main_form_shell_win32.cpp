@@ -11,6 +11,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "platform/text.h"
+#include "platform/win32_handles.h"
 #include "ui/install_flow.h"
 
 namespace setup {
@@ -55,7 +56,7 @@ class Win32MainFormShell : public IMainFormShell {
   }
 
   std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) override {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const ComScope com(COINIT_APARTMENTTHREADED);
     HWND owner = static_cast<HWND>(Application().Handle());
     // Disable the thread's other windows while the picker is open, as a modal dialog would.
     std::vector<HWND> disabled;
@@ -70,7 +71,7 @@ class Win32MainFormShell : public IMainFormShell {
     info.pszDisplayName = nullptr;
     info.lpszTitle = W(prompt);
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_VALIDATE;
-    LPITEMIDLIST item = ::SHBrowseForFolderW(&info);
+    const UniqueCoTaskMem<ITEMIDLIST> item(::SHBrowseForFolderW(&info));
 
     ::SetErrorMode(oldMode);
     for (HWND w : disabled) ::EnableWindow(w, TRUE);
@@ -78,10 +79,8 @@ class Win32MainFormShell : public IMainFormShell {
     std::optional<std::u16string> result;
     if (item) {
       wchar_t path[MAX_PATH] = {};
-      if (::SHGetPathFromIDListW(item, path) && path[0]) result = FromW(path);
-      ::CoTaskMemFree(item);
+      if (::SHGetPathFromIDListW(item.Get(), path) && path[0]) result = FromW(path);
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
     return result;
   }
 

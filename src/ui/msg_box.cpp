@@ -1,6 +1,7 @@
 #include "ui/msg_box.h"
 
 #include "forms/png_image.h"
+#include "ui/control_layout.h"
 
 namespace setup {
 
@@ -122,66 +123,66 @@ TMsgBoxForm::TMsgBoxForm(const TMsgBoxPictures* pictures)
   SetClientSize(397, 174);
   OnKeyPress = [this](TControl* s, char16_t& k) { FormKeyPress(s, k); };
 
-  // Painting order, back to front.
-  for (TControl* c : std::initializer_list<TControl*>{&ImgBK, &LMsg, &ImgIcon, &LTitle, &btnClose,
-                                                      &myBtn2, &myBtn1, &Img1, &Img2, &Img3})
-    c->BringToFront();
+  const TFont titleFont{u"Tahoma", -12, clWhite, true, false, kGb2312Charset};
+  constexpr TCursor hand = TCursor::crHandPoint;
+  // Back to front.
+  ApplyLayout(
+      {
+          {.control = &ImgBK, .bounds = {0, 0, kBoxWidth, kBoxHeight}},
+          {.control = &LMsg, .bounds = {72, 58, 27, 14}, .caption = u"LMsg"},
+          {.control = &ImgIcon, .bounds = {23, 47, 40, 40}},
+          {.control = &LTitle, .bounds = {24, 8, 0, 0}, .font = &titleFont, .parentFont = false,
+           .caption = u"LTitle"},
+          {.control = &btnClose, .bounds = {354, 0, 34, 18}, .cursor = hand},
+          {.control = &myBtn2, .bounds = {209, 102, kButtonWidth, 26}, .caption = u"btn2", .visible = false,
+           .cursor = hand, .groupIndex = kButtonGroup},
+          {.control = &myBtn1, .bounds = {102, 102, kButtonWidth, 26}, .caption = u"btn1", .cursor = hand,
+           .groupIndex = kButtonGroup},
+          {.control = &Img1, .bounds = {229, 41, 40, 40}, .visible = false},
+          {.control = &Img2, .bounds = {275, 40, 40, 40}, .visible = false},
+          {.control = &Img3, .bounds = {321, 40, 40, 40}, .visible = false},
+      },
+      LayoutOrder::AsListed);
 
-  ImgBK.SetBounds(0, 0, kBoxWidth, kBoxHeight);
-  ImgBK.Picture.SetBitmap(pictures->Background);
+  // Pictures, after the bounds: an image takes its picture's size, a button its normal picture's.
+  const struct {
+    TImage* image;
+    const TBitmap& picture;
+  } images[] = {
+      {&ImgBK, pictures->Background},
+      {&Img1, pictures->IconInfo},
+      {&Img2, pictures->IconWarning},
+      {&Img3, pictures->IconQuestion},
+  };
+  for (const auto& i : images) i.image->Picture.SetBitmap(i.picture);
+  const struct {
+    TImageButton* button;
+    const TBitmap& normal;
+    const TBitmap& hot;
+    const TBitmap& down;
+  } buttons[] = {
+      {&btnClose, pictures->CloseNormal, pictures->CloseHot, pictures->CloseDown},
+      {&myBtn2, pictures->BtnNormal, pictures->BtnHot, pictures->BtnDown},
+      {&myBtn1, pictures->BtnNormal, pictures->BtnHot, pictures->BtnDown},
+  };
+  for (const auto& b : buttons) {
+    b.button->SetNormalPicture(PictureOf(b.normal));
+    b.button->SetHotPicture(PictureOf(b.hot));
+    b.button->SetDownPicture(PictureOf(b.down));
+  }
+
+  // Events.
   ImgBK.OnMouseDownEvent = [this](TControl* s, TMouseButton b, TShiftState sh, int x, int y) {
     ImgBKMouseDown(s, b, sh, x, y);
   };
-
-  LMsg.SetBounds(72, 58, 27, 14);
-  LMsg.SetCaption(u"LMsg");
-
-  ImgIcon.SetBounds(23, 47, 40, 40);
-
-  LTitle.ParentFont = false;
-  LTitle.Font = TFont{u"Tahoma", -12, clWhite, true, false, kGb2312Charset};
-  LTitle.SetBounds(24, 8, 0, 0);
-  LTitle.SetCaption(u"LTitle");
   LTitle.OnMouseDownEvent = ImgBK.OnMouseDownEvent;
-
-  auto setupButton = [](TImageButton& btn, int left, int top, int w, int h, const TBitmap& normal,
-                        const TBitmap& hot, const TBitmap& down) {
-    btn.Cursor = TCursor::crHandPoint;
-    btn.SetBounds(left, top, w, h);
-    btn.SetNormalPicture(PictureOf(normal));
-    btn.SetHotPicture(PictureOf(hot));
-    btn.SetDownPicture(PictureOf(down));
-  };
-  setupButton(btnClose, 354, 0, 34, 18, pictures->CloseNormal, pictures->CloseHot, pictures->CloseDown);
   btnClose.OnClick = [this](TControl* s) { ImgBtnCancelClick(s); };
-
-  setupButton(myBtn2, 209, 102, kButtonWidth, 26, pictures->BtnNormal, pictures->BtnHot, pictures->BtnDown);
-  myBtn2.SetVisible(false);
-  myBtn2.SetCaption(u"btn2");
-  myBtn2.GroupIndex = kButtonGroup;
   myBtn2.OnMouseDown = [this](TControl* s, TMouseButton b, TShiftState sh, int x, int y) {
     myBtn2MouseDown(s, b, sh, x, y);
   };
-
-  setupButton(myBtn1, 102, 102, kButtonWidth, 26, pictures->BtnNormal, pictures->BtnHot, pictures->BtnDown);
-  myBtn1.SetCaption(u"btn1");
-  myBtn1.GroupIndex = kButtonGroup;
   myBtn1.OnMouseDown = [this](TControl* s, TMouseButton b, TShiftState sh, int x, int y) {
     myBtn1MouseDown(s, b, sh, x, y);
   };
-
-  const struct {
-    TImage* img;
-    int left, top;
-    const TBitmap* pic;
-  } icons[] = {{&Img1, 229, 41, &pictures->IconInfo},
-               {&Img2, 275, 40, &pictures->IconWarning},
-               {&Img3, 321, 40, &pictures->IconQuestion}};
-  for (const auto& i : icons) {
-    i.img->SetVisible(false);
-    i.img->SetBounds(i.left, i.top, 40, 40);
-    i.img->Picture.SetBitmap(*i.pic);
-  }
 
   FormCreate(this);
 }
@@ -209,30 +210,38 @@ void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& c
   SetBounds(Left(), Top(), w, h);
   ImgBK.SetHeight(h);
 
-  const int oneLeft = (w - kButtonWidth) / 2;
-  const int twoLeft = (w - 2 * kButtonWidth - kButtonGap) / 2;
-  auto twoButtons = [&](const char16_t* first, const char16_t* second) {
-    myBtn1.SetLeft(twoLeft);
-    myBtn1.SetCaption(first);
-    myBtn2.SetLeft(myBtn1.Left() + kButtonWidth + kButtonGap);
-    myBtn2.SetCaption(second);
-    myBtn2.SetVisible(true);
+  // Icon and buttons by kind; one button is centred, two are centred as a pair. Other kinds keep
+  // the first button as built, without an answer.
+  using Answer = void (TMsgBoxForm::*)(TControl*);
+  const struct {
+    int32_t kind;
+    const TPicture& icon;
+    const char16_t* first;
+    Answer onFirst;
+    const char16_t* second;  // nullptr: one button
+    Answer onSecond;
+  } kinds[] = {
+      {MB_ID1, Img1.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, nullptr, nullptr},
+      {MB_ID2, Img2.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, nullptr, nullptr},
+      {MB_ID3, Img1.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, kCancelCaption, &TMsgBoxForm::ImgBtnCancelClick},
+      {MB_ID4, Img2.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, kCancelCaption, &TMsgBoxForm::ImgBtnCancelClick},
+      {MB_ID5, Img3.Picture, kYesCaption, &TMsgBoxForm::ImgBtnYesClick, kNoCaption, &TMsgBoxForm::ImgBtnNoClick},
   };
-  if (kind == MB_ID1 || kind == MB_ID2) {
-    ImgIcon.Picture.Assign(kind == MB_ID1 ? Img1.Picture : Img2.Picture);
-    myBtn1.SetLeft(oneLeft);
-    myBtn1.SetCaption(kOkCaption);
-    myBtn1.OnClick = [this](TControl* s) { ImgBtnOKClick(s); };
-  } else if (kind == MB_ID3 || kind == MB_ID4) {
-    ImgIcon.Picture.Assign(kind == MB_ID3 ? Img1.Picture : Img2.Picture);
-    twoButtons(kOkCaption, kCancelCaption);
-    myBtn1.OnClick = [this](TControl* s) { ImgBtnOKClick(s); };
-    myBtn2.OnClick = [this](TControl* s) { ImgBtnCancelClick(s); };
-  } else if (kind == MB_ID5) {
-    ImgIcon.Picture.Assign(Img3.Picture);
-    twoButtons(kYesCaption, kNoCaption);
-    myBtn1.OnClick = [this](TControl* s) { ImgBtnYesClick(s); };
-    myBtn2.OnClick = [this](TControl* s) { ImgBtnNoClick(s); };
+  for (const auto& k : kinds) {
+    if (k.kind != kind) continue;
+    ImgIcon.Picture.Assign(k.icon);
+    if (k.second) {
+      myBtn1.SetLeft((w - 2 * kButtonWidth - kButtonGap) / 2);
+      myBtn1.SetCaption(k.first);
+      myBtn2.SetLeft(myBtn1.Left() + kButtonWidth + kButtonGap);
+      myBtn2.SetCaption(k.second);
+      myBtn2.SetVisible(true);
+      myBtn2.OnClick = [this, answer = k.onSecond](TControl* s) { (this->*answer)(s); };
+    } else {
+      myBtn1.SetLeft((w - kButtonWidth) / 2);
+      myBtn1.SetCaption(k.first);
+    }
+    myBtn1.OnClick = [this, answer = k.onFirst](TControl* s) { (this->*answer)(s); };
   }
 
   LTitle.Transparent = true;

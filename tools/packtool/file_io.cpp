@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32_handles.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,15 +71,14 @@ bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime)
 }
 
 bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const setup::UniqueFileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(fileTime);
   ft.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-  const BOOL ok = SetFileTime(file, nullptr, nullptr, &ft);
-  CloseHandle(file);
-  return ok != FALSE;
+  return SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
 }
 
 #else

@@ -16,6 +16,7 @@
 #include "actions/registration.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "platform/win32_handles.h"
 #include "session/install_session.h"
 #include "settings/config.h"
 
@@ -61,15 +62,14 @@ struct RegRead {
 
 RegRead Query(HKEY root, const char* key, const char* name) {
   RegRead r;
-  HKEY h;
-  if (::RegOpenKeyExA(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return r;
+  UniqueRegKey h;
+  if (::RegOpenKeyExA(root, key, 0, KEY_READ, h.Put()) != ERROR_SUCCESS) return r;
   char buffer[1024];
   DWORD size = sizeof buffer;
-  if (::RegQueryValueExA(h, name, nullptr, &r.type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
+  if (::RegQueryValueExA(h.Get(), name, nullptr, &r.type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
     r.found = true;
     r.data.assign(buffer, size);
   }
-  ::RegCloseKey(h);
   return r;
 }
 
@@ -80,13 +80,13 @@ void CheckSz(HKEY root, const char* key, const char* name, const std::string& wa
 }
 
 std::string ReadAll(const std::u16string& path) {
-  HANDLE h = ::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  const UniqueFileHandle h(
+      ::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!h) return {};
   std::string out;
   char buffer[4096];
   DWORD got = 0;
-  while (::ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
-  ::CloseHandle(h);
+  while (::ReadFile(h.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
   return out;
 }
 
@@ -111,28 +111,26 @@ struct LinkRead {
 
 LinkRead ReadLink(const std::u16string& file) {
   LinkRead r;
-  IShellLinkW* link = nullptr;
+  ComPtr<IShellLinkW> link;
   if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link)))) {
+                                reinterpret_cast<void**>(link.Put())))) {
     return r;
   }
-  IPersistFile* persist = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
-    if (SUCCEEDED(persist->Load(W(file), STGM_READ))) {
+  ComPtr<IPersistFile> persist;
+  if (SUCCEEDED(link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(persist.Put())))) {
+    if (SUCCEEDED(persist.Get()->Load(W(file), STGM_READ))) {
       r.loaded = true;
       wchar_t buffer[MAX_PATH * 2] = {};
-      link->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
+      link.Get()->GetPath(buffer, MAX_PATH * 2, nullptr, SLGP_RAWPATH);
       r.path = FromW(buffer);
       buffer[0] = 0;
-      link->GetDescription(buffer, MAX_PATH * 2);
+      link.Get()->GetDescription(buffer, MAX_PATH * 2);
       r.description = FromW(buffer);
       buffer[0] = 0;
-      link->GetIconLocation(buffer, MAX_PATH * 2, &r.iconIndex);
+      link.Get()->GetIconLocation(buffer, MAX_PATH * 2, &r.iconIndex);
       r.icon = FromW(buffer);
     }
-    persist->Release();
   }
-  link->Release();
   return r;
 }
 
@@ -162,7 +160,7 @@ int main(int argc, char** argv) {
     std::printf("usage: actions_wine_check <fixture folder>\n");
     return 2;
   }
-  ::CoInitialize(nullptr);
+  const ComScope com;
   const std::u16string fixtures = FromAnsi(argv[1]) + u"\\";
   const std::u16string dir = u"C:\\Program Files\\Corbelwick Test";
   const std::string dir8 = "C:\\Program Files\\Corbelwick Test";
@@ -270,11 +268,10 @@ int main(int argc, char** argv) {
   const RegRead big = Query(HKEY_CURRENT_USER, example, "Big");
   Check(big.found && big.type == REG_QWORD && big.data == std::string("\0\0\0\0\x01\0\0\0", 8), "Big REG_QWORD 2^32");
   Check(!Query(HKEY_CURRENT_USER, example, "Bad").found, "an invalid REG_DWORD writes nothing");
-  HKEY components;
-  Check(::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Corbelwick\\Example\\components", 0, KEY_READ, &components) ==
-            ERROR_SUCCESS,
+  UniqueRegKey components;
+  Check(::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Corbelwick\\Example\\components", 0, KEY_READ,
+                        components.Put()) == ERROR_SUCCESS,
         "key-only WRITEREG creates the key");
-  ::RegCloseKey(components);
 
   const char* uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
   CheckSz(HKEY_LOCAL_MACHINE, uninstall, "DisplayIcon", "\"" + dir8 + "\\QnMgr.exe\"");
@@ -333,7 +330,6 @@ int main(int argc, char** argv) {
             HardwareIdStatus::Incomplete,
         "empty UUID: no hardware id");
 
-  ::CoUninitialize();
   std::printf("%s (%d failures)\n", failures ? "FAILED" : "OK", failures);
   return failures ? 1 : 0;
 }

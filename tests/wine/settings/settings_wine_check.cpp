@@ -184,10 +184,11 @@ int Registry() {
 
 int main() {
   int argc = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   std::vector<std::u16string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(FromW(wide[i]));
-  ::LocalFree(wide);
+  {
+    const UniqueLocalMem<wchar_t*> wide(::CommandLineToArgvW(::GetCommandLineW(), &argc));
+    for (int i = 0; i < argc; ++i) args.push_back(FromW(wide.Get()[i]));
+  }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (args.size() == 2 && args[1] == u"registry") return Registry();
   if (args.size() == 3 && args[1] == u"config-write") return ConfigWrite(args[2]);

@@ -18,13 +18,15 @@
 #include "forms/application.h"
 #include "forms/png_image.h"
 #include "platform/text.h"
+#include "platform/win32_handles.h"
 #include "ui/msg_box.h"
 
 using namespace setup;
 
 int main() {
   int argc = 0;
-  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  const UniqueLocalMem<wchar_t*> args(::CommandLineToArgvW(::GetCommandLineW(), &argc));
+  wchar_t** argv = args.Get();
   if (!argv || argc < 3) {
     std::fprintf(stderr, "usage: msgbox_wine_check <kind> <text> [rendering.png]\n");
     return 100;
@@ -66,6 +68,5 @@ int main() {
   }
   std::printf("answer=%d\n", answer);
   std::fflush(stdout);
-  ::LocalFree(argv);
   return answer;
 }
