@@ -25,7 +25,7 @@ class CountingView : public IDecodeView {
  public:
   void ShowStatus(const std::u16string&) override { ++statuses; }
   void ShowProgress(int32_t) override { ++updates; }
-  void PostResult(DecodeResult r) override { result = r.code; }
+  void PostResult(DecodeResult r) override { result = static_cast<int32_t>(r.code); }
   int statuses = 0;
   int updates = 0;
   std::atomic<int32_t> result{-1};
@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
   const double needMiB = (static_cast<double>(header.PackedSize) + header.UnpackedSize) / (1024.0 * 1024.0);
   std::printf("result %d files %u seconds %.3f peak_rss_mib %.1f packed_plus_unpacked_mib %.1f over_mib %.1f\n",
               static_cast<int>(view.result), header.FileCount, seconds, peakMiB, needMiB, peakMiB - needMiB);
-  return view.result == PKG_DONE ? 0 : 1;
+  return view.result == static_cast<int32_t>(PKG_DONE) ? 0 : 1;
 }

@@ -47,7 +47,7 @@ EnvCheckEnv SystemEnvCheckEnv(TForm* mainWindow) {
   env.registry = &SystemRegistry();
   env.files = &SystemFileSystem();
   env.processes = &SystemProcesses();
-  env.postResult = [mainWindow](int32_t code) {
+  env.postResult = [mainWindow](PackageResult code) {
     if (mainWindow) mainWindow->PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(code), 0);
   };
   env.sleep = SleepMs;
@@ -92,10 +92,10 @@ int StopRunningProduct(const InstallSession& session, const EnvCheckEnv& env) {
   return started;
 }
 
-void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEnv& env,
+void RunEnvironmentCheck(WaitMode mode, InstallSession& session, const EnvCheckEnv& env,
                          std::atomic<bool>& bCheckDone) {
   try {
-    if (mode == kWaitModeStop) {
+    if (mode == WaitMode::Stop) {
       StopRunningProduct(session, env);
     } else {
       DetectInstallation(session, env);
@@ -106,7 +106,7 @@ void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEn
   bCheckDone.store(true, std::memory_order_release);
 }
 
-TMyThread::TMyThread(int32_t mode, InstallSession& session, EnvCheckEnv env,
+TMyThread::TMyThread(WaitMode mode, InstallSession& session, EnvCheckEnv env,
                      std::shared_ptr<std::atomic<bool>> bCheckDone)
     : mode_(mode), session_(session), env_(std::move(env)), bCheckDone_(std::move(bCheckDone)) {
   FreeOnTerminate = true;

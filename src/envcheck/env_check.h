@@ -15,6 +15,7 @@
 #include <string>
 
 #include "forms/thread.h"
+#include "package/package.h"
 #include "session/install_session.h"
 #include "settings/setup_key.h"
 
@@ -25,10 +26,12 @@ class IFileSystem;
 class IProcesses;
 class TForm;
 
-// Mode of the wait window being shown: kWaitModeStop stops the running product, any other value
-// (the main window passes kWaitModeDetect) detects.
-constexpr int32_t kWaitModeDetect = 1;
-constexpr int32_t kWaitModeStop = 2;
+// Mode of the wait window being shown, with the system's numbers: Stop stops the running
+// product, any other value (the main window passes Detect) detects.
+enum class WaitMode : int32_t {
+  Detect = 1,
+  Stop = 2,
+};
 
 // The install folder (kInstallPathValue of the setup key, settings/setup_key.h) is read into a
 // buffer of this many bytes; a longer value fails to read, as RegQueryValueExA fails with
@@ -41,7 +44,7 @@ struct EnvCheckEnv {
   IFileSystem* files = nullptr;
   IProcesses* processes = nullptr;
   // Posts WM_PACKAGE_RESULT with this code (wParam) and lParam 0 to the main window.
-  std::function<void(int32_t code)> postResult;
+  std::function<void(PackageResult code)> postResult;
   // Sleeps this many milliseconds.
   std::function<void(uint32_t ms)> sleep;
 };
@@ -67,10 +70,10 @@ DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env)
 constexpr uint32_t kStopPauseMs = 2000;
 int StopRunningProduct(const InstallSession& session, const EnvCheckEnv& env);
 
-// The worker's whole job: stop mode when mode is kWaitModeStop, detect otherwise; then sets
+// The worker's whole job: stop mode when mode is WaitMode::Stop, detect otherwise; then sets
 // `bCheckDone` (release) as its very last step. The flag is set even when the job fails with an
 // exception, so the wait window always closes.
-void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEnv& env,
+void RunEnvironmentCheck(WaitMode mode, InstallSession& session, const EnvCheckEnv& env,
                          std::atomic<bool>& bCheckDone);
 
 // The worker: created running, frees itself when done (free on terminate); the creator keeps
@@ -80,14 +83,14 @@ void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEn
 // every step before that store.
 class TMyThread : public TThread {
  public:
-  TMyThread(int32_t mode, InstallSession& session, EnvCheckEnv env,
+  TMyThread(WaitMode mode, InstallSession& session, EnvCheckEnv env,
             std::shared_ptr<std::atomic<bool>> bCheckDone);
 
  protected:
   void Execute() override;
 
  private:
-  const int32_t mode_;
+  const WaitMode mode_;
   InstallSession& session_;
   EnvCheckEnv env_;
   std::shared_ptr<std::atomic<bool>> bCheckDone_;

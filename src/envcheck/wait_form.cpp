@@ -10,10 +10,10 @@ constexpr int kFrameSize = 24;  // pixels; the strip holds the frames left to ri
 constexpr uint32_t kTickMs = 100;
 }  // namespace
 
-TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode)
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode)
     : TWaitForm(owner, session, mode, SystemEnvCheckEnv(owner)) {}
 
-TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env)
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, EnvCheckEnv env)
     : ImgBK(this),
       ImgPic(this),
       ImgDH(this),
@@ -106,7 +106,7 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (++iFrame == iFrameCount) iFrame = 0;
 }
 
-void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode) {
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode) {
   TWaitForm form(owner, session, mode);
   form.ShowModal();
 }

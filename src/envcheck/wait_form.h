@@ -24,9 +24,9 @@ class TWaitForm : public TForm {
   // Builds the window with `owner` (the main window) as the receiver of the worker's posted
   // result; the worker runs in `mode` on `session`, which must outlive the check. The worker uses
   // the system seams.
-  TWaitForm(TForm* owner, InstallSession& session, int32_t mode);
+  TWaitForm(TForm* owner, InstallSession& session, WaitMode mode);
   // The same with other seams for the worker (tests).
-  TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env);
+  TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, EnvCheckEnv env);
   ~TWaitForm() override;
 
   TImage ImgBK;
@@ -44,8 +44,8 @@ class TWaitForm : public TForm {
   // The worker has finished and the closing tick has not yet come (acquire).
   bool CheckDone() const { return bCheckDone->load(std::memory_order_acquire); }
 
-  // Mode of this window's check (kWaitModeDetect or kWaitModeStop), set at creation.
-  const int32_t iWaitMode;
+  // Mode of this window's check, set at creation.
+  const WaitMode iWaitMode;
 
  private:
   TForm* owner_;
@@ -60,8 +60,8 @@ class TWaitForm : public TForm {
   TMyThread* worker_ = nullptr;  // frees itself; kept only to note that it was created
 };
 
-// Shows the wait window modally in `mode` (kWaitModeDetect or kWaitModeStop) over `session` and
+// Shows the wait window modally in `mode` over `session` and
 // destroys it once it has closed, that is once the worker has finished.
-void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode);
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode);
 
 }  // namespace setup

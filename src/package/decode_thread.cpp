@@ -32,7 +32,7 @@ TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStr
 }
 
 void TDecodeThread::Execute() {
-  int32_t result;
+  PackageResult result;
   try {
     result = Extract();
   } catch (...) {
@@ -43,11 +43,11 @@ void TDecodeThread::Execute() {
   view_.PostResult({result, std::move(package_)});
 }
 
-int32_t TDecodeThread::Extract() {
+PackageResult TDecodeThread::Extract() {
   if (!package_) return PKG_BAD_HEADER;  // no package was loaded
 
   PackedBuffer packed;
-  int32_t result = VerifyPackage(*package_, packed);
+  PackageResult result = VerifyPackage(*package_, packed);
   if (result != PKG_OK) return result;
   PackageHeader header;
   ReadPackageHeader(*package_, header);

@@ -14,6 +14,7 @@
 
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
+#include "package/package.h"
 #include "platform/filesystem.h"
 #include "platform/shell_folders.h"
 #include "session/install_session.h"
@@ -26,7 +27,7 @@ constexpr unsigned kExtractPauseMs = 10;
 
 // What a run hands back to the main window.
 struct DecodeResult {
-  int32_t code = 0;  // a PackageResult
+  PackageResult code = PKG_OK;
   // The stream the worker was lent, as the run left it (emptied after PKG_DONE). Null only when
   // the worker was lent none.
   std::unique_ptr<TMemoryStream> ResStream;
@@ -68,7 +69,7 @@ class TDecodeThread final : public TThread {
   void Execute() override;
 
  private:
-  int32_t Extract();
+  PackageResult Extract();
   void ExtractFiles(uint32_t fileCount);
   void MakeRoomFor(const std::u16string& path);
   void ShowStatus();

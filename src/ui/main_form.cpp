@@ -58,13 +58,13 @@ void TMainForm::FormCreate() {
   iNeedSize = header.UnpackedSize;
   L_Need.SetCaption(FormatSize(iNeedSize, services_.shell->DecimalSeparator()));
 
-  if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 1);
+  if (services_.runWaitWindow) services_.runWaitWindow(*this, session, WaitMode::Detect);
   // The environment check may have reported a damaged package meanwhile, which ends the setup.
   if (Application().Terminated()) return;
 
   switch (DecideEarlierInstall(session.iCode, bSilent)) {
     case EarlierInstall::Ask:
-      if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != kAnswerYes) {
+      if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != MsgBoxAnswer::Yes) {
         EndSetup();
         return;
       }
@@ -78,8 +78,8 @@ void TMainForm::FormCreate() {
       break;
   }
 
-  if (session.iCode > 0) {
-    if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 2);
+  if (session.iCode != INSTALL_NONE) {
+    if (services_.runWaitWindow) services_.runWaitWindow(*this, session, WaitMode::Stop);
     if (Application().Terminated()) return;
   }
 
@@ -90,7 +90,7 @@ void TMainForm::FormCreate() {
   session.CreateLists();
   ExecList.Clear();
 
-  if (session.iCode > 0) {
+  if (session.iCode != INSTALL_NONE) {
     session.InstallPath = session.sOldPath;
     Timer2.SetInterval(kAutoStartDelayMs);
     Timer2.SetEnabled(true);
@@ -239,7 +239,7 @@ void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
   Application().ProcessMessages();
 }
 
-void TMainForm::OnInstallResult(int32_t code) {
+void TMainForm::OnInstallResult(PackageResult code) {
   session_->StopThread = true;
   const ResultReaction reaction = ReactToResult(code);
   if (reaction.success) {
@@ -284,8 +284,8 @@ void TMainForm::EndSetup() {
   Application().Terminate();
 }
 
-int32_t TMainForm::Message(const std::u16string& text, int32_t kind) {
-  if (!services_.msgBox) return kAnswerNone;
+MsgBoxAnswer TMainForm::Message(const std::u16string& text, MsgBoxKind kind) {
+  if (!services_.msgBox) return MsgBoxAnswer::None;
   return services_.msgBox(text, kMessageTitle, kind);
 }
 
@@ -299,7 +299,7 @@ intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
       session_->ResStream.reset(reinterpret_cast<TMemoryStream*>(lParam));
       lentStream_ = nullptr;
     }
-    OnInstallResult(static_cast<int32_t>(wParam));
+    OnInstallResult(static_cast<PackageResult>(static_cast<int32_t>(wParam)));
     return 0;
   }
   if (msg == WM_TRAY_NOTIFY) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "actions/action_context.h"
+#include "envcheck/env_check.h"
 #include "forms/check_box.h"
 #include "forms/edit.h"
 #include "forms/form.h"
@@ -27,6 +28,7 @@
 #include "session/install_session.h"
 #include "ui/image_button.h"
 #include "ui/main_form_shell.h"
+#include "ui/msg_box.h"
 
 namespace setup {
 
@@ -36,14 +38,14 @@ struct TMainFormServices {
   // The package the setup carries, for the session's ResStream; null when it carries none.
   std::function<std::unique_ptr<TMemoryStream>()> loadPackage;
   // Creates the wait window over `owner` (the main window, receiver of its posted result) in
-  // `mode` (1 detect, 2 stop the running product) on `session`, shows it modally and destroys it.
-  std::function<void(TForm& owner, InstallSession& session, int mode)> runWaitWindow;
+  // `mode` on `session`, shows it modally and destroys it.
+  std::function<void(TForm& owner, InstallSession& session, WaitMode mode)> runWaitWindow;
   // Starts the extraction worker on `session`, lending it `package` (the session's ResStream),
   // reporting to `view`; the package comes back with the result (IDecodeView::PostResult).
   std::function<void(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view)>
       startWorker;
   // The skinned message box; returns the answer.
-  std::function<int32_t(const std::u16string& text, const std::u16string& caption, int32_t kind)> msgBox;
+  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
   // Registration after a successful extraction.
   std::function<void(ActionContext&)> installActions;
   std::function<void(const InstallSession&)> saveUninstallData;
@@ -129,7 +131,7 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void Timer1Timer();
   void Timer2Timer();
   void ImgBKMouseDown();
-  void OnInstallResult(int32_t code);
+  void OnInstallResult(PackageResult code);
   void OnTrayNotify(uint32_t mouseMessage);
   void SetInstallPath(const std::u16string& folder);
 
@@ -170,7 +172,7 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void StartWorker();
   // Ends the setup: closing permitted, window closed, application terminated.
   void EndSetup();
-  int32_t Message(const std::u16string& text, int32_t kind);
+  MsgBoxAnswer Message(const std::u16string& text, MsgBoxKind kind);
 
   std::unique_ptr<InstallSession> session_;
   TMainFormServices services_;

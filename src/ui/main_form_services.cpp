@@ -19,11 +19,11 @@ namespace setup {
 TMainFormServices TMainFormServices::System() {
   TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
   s.loadPackage = [] { return LoadPackage(); };
-  s.runWaitWindow = [](TForm& owner, InstallSession& session, int mode) { RunWaitWindow(&owner, session, mode); };
+  s.runWaitWindow = [](TForm& owner, InstallSession& session, WaitMode mode) { RunWaitWindow(&owner, session, mode); };
   s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
     new TDecodeThread(session, std::move(package), view);
   };
-  s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+  s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
     return MsgBoxEx(text, caption, kind);
   };
   s.installActions = [](ActionContext& context) { InstallActions(context); };

@@ -45,7 +45,7 @@ class EnvCheckTest : public ::testing::Test {
     env_.registry = &registry_;
     env_.files = &SystemFileSystem();
     env_.processes = &processes_;
-    env_.postResult = [this](int32_t code) { posted_.push_back(code); };
+    env_.postResult = [this](PackageResult code) { posted_.push_back(code); };
     env_.sleep = [this](uint32_t ms) { slept_.push_back(ms); };
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -81,7 +81,7 @@ class EnvCheckTest : public ::testing::Test {
   HostRegistry registry_;
   HostProcesses processes_;
   EnvCheckEnv env_;
-  std::vector<int32_t> posted_;
+  std::vector<PackageResult> posted_;
   std::vector<uint32_t> slept_;
 };
 
@@ -93,18 +93,19 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     const char* magic;                     // nullptr: no package loaded at all
     std::optional<std::u16string> installed;  // MainVersion in the settings file; none: no file
     DetectResult result;
-    int32_t code;
+    InstallState code;
     bool oldPathSet;
-    std::vector<int32_t> posted;
+    std::vector<PackageResult> posted;
   } cases[] = {
-      {"no key", false, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
-      {"key without InstallPath", true, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
+      {"no key", false, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, INSTALL_NONE, false, {}},
+      {"key without InstallPath", true, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, INSTALL_NONE,
+       false, {}},
       {"value longer than the 260-byte buffer", true, std::string(261, 'x'), "KQRW", u"1.0",
-       DetectResult::NotInstalled, 0, false, {}},
-      {"wrong mark: result posted, path kept", true, "<dir>", "WRQK", u"1.0", DetectResult::BadHeader, 0, true,
-       {PKG_BAD_HEADER}},
-      {"no package at all counts as a wrong mark", true, "<dir>", nullptr, u"1.0", DetectResult::BadHeader, 0,
-       true, {PKG_BAD_HEADER}},
+       DetectResult::NotInstalled, INSTALL_NONE, false, {}},
+      {"wrong mark: result posted, path kept", true, "<dir>", "WRQK", u"1.0", DetectResult::BadHeader,
+       INSTALL_NONE, true, {PKG_BAD_HEADER}},
+      {"no package at all counts as a wrong mark", true, "<dir>", nullptr, u"1.0", DetectResult::BadHeader,
+       INSTALL_NONE, true, {PKG_BAD_HEADER}},
       {"settings file missing: installed version empty", true, "<dir>", "KQRW", std::nullopt,
        DetectResult::Compared, INSTALL_OLDER, true, {}},
       {"MainVersion empty", true, "<dir>", "KQRW", u"", DetectResult::Compared, INSTALL_OLDER, true, {}},
@@ -189,7 +190,7 @@ TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
     }
     EXPECT_EQ(started, expected);
     EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
-    EXPECT_EQ(session->iCode, 0);
+    EXPECT_EQ(session->iCode, INSTALL_NONE);
     TearDown();
   }
 }
@@ -208,11 +209,15 @@ TEST_F(EnvCheckTest, FailedStartIsIgnored) {
 // Mode 2 stops; every other mode detects. Either way the done flag ends up set.
 TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
   const struct {
-    int32_t mode;
+    WaitMode mode;
     bool stops;
-  } cases[] = {{kWaitModeDetect, false}, {kWaitModeStop, true}, {0, false}, {7, false}, {-2, false}};
+  } cases[] = {{WaitMode::Detect, false},
+               {WaitMode::Stop, true},
+               {static_cast<WaitMode>(0), false},
+               {static_cast<WaitMode>(7), false},
+               {static_cast<WaitMode>(-2), false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     SetUp();
     const std::string folder = InstallFolder(u"Ostravin");
     RecordInstallPath(folder);
@@ -225,7 +230,7 @@ TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
     RunEnvironmentCheck(c.mode, *session, env_, bCheckDone);
     EXPECT_TRUE(bCheckDone.load());
     EXPECT_EQ(!slept_.empty(), c.stops);
-    EXPECT_EQ(session->iCode, c.stops ? 0 : INSTALL_OLDER);
+    EXPECT_EQ(session->iCode, c.stops ? INSTALL_NONE : INSTALL_OLDER);
     TearDown();
   }
 }
@@ -242,9 +247,9 @@ TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
     }
   } failing;
   env_.registry = &failing;
-  RunEnvironmentCheck(kWaitModeDetect, *session, env_, bCheckDone);
+  RunEnvironmentCheck(WaitMode::Detect, *session, env_, bCheckDone);
   EXPECT_TRUE(bCheckDone.load());
-  EXPECT_EQ(session->iCode, 0);
+  EXPECT_EQ(session->iCode, INSTALL_NONE);
 }
 
 }  // namespace

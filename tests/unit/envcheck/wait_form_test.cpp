@@ -53,7 +53,7 @@ class WaitFormTest : public ::testing::Test {
     env_.registry = &registry_;
     env_.files = &SystemFileSystem();
     env_.processes = &processes_;
-    env_.postResult = [](int32_t) {};
+    env_.postResult = [](PackageResult) {};
     env_.sleep = [](uint32_t) {};
   }
   static bool WaitUntilDone(const TWaitForm& form) {
@@ -68,8 +68,8 @@ class WaitFormTest : public ::testing::Test {
 };
 
 TEST_F(WaitFormTest, CreationSizesTheWindowToItsPictureAndCutsTheCorners) {
-  TWaitForm form(nullptr, session, 7, env_);
-  EXPECT_EQ(form.iWaitMode, 7);
+  TWaitForm form(nullptr, session, static_cast<WaitMode>(7), env_);
+  EXPECT_EQ(form.iWaitMode, static_cast<WaitMode>(7));
   EXPECT_FALSE(form.CheckDone()) << "cleared at creation";
   EXPECT_EQ(form.ClientWidth(), 234);
   EXPECT_EQ(form.ClientHeight(), 55);
@@ -107,7 +107,7 @@ TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
     ++pauses;
     gate.Wait();
   };
-  TWaitForm form(nullptr, session, kWaitModeStop, env_);
+  TWaitForm form(nullptr, session, WaitMode::Stop, env_);
   const TBitmap& strip = form.ImgDH.Picture.Bitmap();
   ASSERT_EQ(strip.Width(), 288);
 
@@ -146,7 +146,7 @@ TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   session.ResStream = std::make_unique<TMemoryStream>();
   session.ResStream->Write(&h, sizeof h);
 
-  TWaitForm form(nullptr, session, kWaitModeDetect, env_);
+  TWaitForm form(nullptr, session, WaitMode::Detect, env_);
   const uint64_t start = Application().NowMs();
   form.ShowModal();
   EXPECT_FALSE(form.Visible());
@@ -164,12 +164,12 @@ TEST_F(WaitFormTest, RunWaitWindowShowsItModallyAndDestroysIt) {
     EXPECT_NE(dynamic_cast<TWaitForm*>(&modal), nullptr);
     Application().HandleOneMessage();
   };
-  RunWaitWindow(nullptr, session, kWaitModeDetect);  // system seams: the host registry has no key
+  RunWaitWindow(nullptr, session, WaitMode::Detect);  // system seams: the host registry has no key
   Application().ModalHook = nullptr;
   ASSERT_FALSE(seen.empty());
   const auto& forms = Application().Forms();
   EXPECT_EQ(std::find(forms.begin(), forms.end(), seen.front()), forms.end()) << "destroyed on return";
-  EXPECT_EQ(session.iCode, 0);
+  EXPECT_EQ(session.iCode, INSTALL_NONE);
 }
 
 // The worker's one message reaches the main window through its queue.

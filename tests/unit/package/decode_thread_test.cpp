@@ -30,7 +30,7 @@ class RecordingView : public IDecodeView {
   std::vector<std::u16string> statuses;
   std::vector<int32_t> progress;
   std::unique_ptr<TMemoryStream> handedBack;
-  std::atomic<int32_t> result{-1};
+  std::atomic<int32_t> result{-1};  // the code's number once posted
   std::function<void(int32_t)> onProgress;
 
   void Reset() {
@@ -48,7 +48,7 @@ class RecordingView : public IDecodeView {
   }
   void PostResult(DecodeResult r) override {
     handedBack = std::move(r.ResStream);
-    result = r.code;
+    result = static_cast<int32_t>(r.code);
   }
 };
 
@@ -117,7 +117,7 @@ class DecodeThreadTest : public ::testing::Test {
 
   // Loads `package` into a stream, lends it to one worker, pumps synchronised calls until the
   // worker posts, and puts the handed-back stream into the session's ResStream.
-  int32_t Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
+  PackageResult Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
     auto stream = std::make_unique<TMemoryStream>();
     stream->Write(package.data(), package.size());
     const TMemoryStream* lent = stream.get();
@@ -129,7 +129,7 @@ class DecodeThreadTest : public ::testing::Test {
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
     session->ResStream = std::move(view_.handedBack);
-    return view_.result;
+    return static_cast<PackageResult>(view_.result.load());
   }
 
   std::vector<std::u16string> Lines(const TStringList& list) { return list.Lines(); }
@@ -335,7 +335,7 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
   struct Case {
     const char* what;
     std::string package;
-    int32_t code;
+    PackageResult code;
   };
   const std::vector<Case> cases = {
       {"digest mismatch", flipped, PKG_BAD_DIGEST},

@@ -40,7 +40,7 @@ std::unique_ptr<TMemoryStream> FakePackage() {
 
 struct Box {
   std::string text;
-  int32_t kind;
+  MsgBoxKind kind;
 };
 
 class MainFormFlow : public ::testing::Test {
@@ -60,11 +60,11 @@ class MainFormFlow : public ::testing::Test {
       if (!hasPackage) return nullptr;
       return FakePackage();
     };
-    s.runWaitWindow = [this](TForm&, InstallSession& session, int mode) {
-      waitModes.push_back(mode);
-      if (mode == 1) {
+    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode) {
+      waitModes.push_back(static_cast<int>(mode));
+      if (mode == WaitMode::Detect) {
         session.iCode = earlierCode;
-        if (earlierCode > 0) session.sOldPath = u"D:\\Old\\Corbelwick\\";
+        if (earlierCode != INSTALL_NONE) session.sOldPath = u"D:\\Old\\Corbelwick\\";
       }
     };
     s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
@@ -72,7 +72,7 @@ class MainFormFlow : public ::testing::Test {
       lent = std::move(package);
       worker = &view;
     };
-    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
       EXPECT_EQ(Utf8(caption), "Ostravin安装程序");
       boxes.push_back({Utf8(text), kind});
       return answer;
@@ -105,8 +105,8 @@ class MainFormFlow : public ::testing::Test {
   HostMainFormShell shell;
   HostProcesses processes;
   bool hasPackage = true;
-  int32_t earlierCode = 0;
-  int32_t answer = kAnswerYes;
+  InstallState earlierCode = INSTALL_NONE;
+  MsgBoxAnswer answer = MsgBoxAnswer::Yes;
   std::vector<int> waitModes;
   std::vector<std::u16string> workerStarts;
   IDecodeView* worker = nullptr;
@@ -158,7 +158,7 @@ TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
 }
 
 TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
-  earlierCode = 3;
+  earlierCode = INSTALL_NEWER;
   auto form = Create(u"/S");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您要安装的版本比原来版本低，安装终止！");
@@ -169,8 +169,8 @@ TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
 }
 
 TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
-  earlierCode = 2;
-  answer = kAnswerNo;
+  earlierCode = INSTALL_SAME;
+  answer = MsgBoxAnswer::No;
   auto form = Create(u"");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您的电脑上已经安装了相同的版本，是否重新覆盖安装？");
@@ -180,7 +180,7 @@ TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
 }
 
 TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
-  earlierCode = 1;
+  earlierCode = INSTALL_OLDER;
   shell.freeBytes = 0;  // the space check would fail: it must not run
   auto form = Create(u"");
   form->CheckBox1.SetChecked(false);  // nor the agreement check
@@ -196,7 +196,7 @@ TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
 }
 
 TEST_F(MainFormFlow, UnattendedUpgradeStartsExactlyOneWorker) {
-  earlierCode = 1;
+  earlierCode = INSTALL_OLDER;
   auto form = Create(u"/s /d=\"E:\\Elsewhere\"");
   EXPECT_TRUE(boxes.empty()) << "no question when unattended";
   EXPECT_TRUE(workerStarts.empty()) << "the install button does not run as well";
@@ -319,7 +319,7 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
   EXPECT_FALSE(form->Session().ResStream) << "the worker is the package's only user";
 
   TMemoryStream stranger;
-  form->PostMessage(WM_PACKAGE_RESULT, PKG_BAD_SIZE, reinterpret_cast<intptr_t>(&stranger));
+  form->PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_SIZE), reinterpret_cast<intptr_t>(&stranger));
   Application().ProcessMessages();
   EXPECT_FALSE(form->Session().ResStream) << "a result that does not carry the lent stream adopts nothing";
 
@@ -332,8 +332,8 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
 
 TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
   auto services = Services();
-  services.runWaitWindow = [](TForm& owner, InstallSession&, int) {
-    owner.PostMessage(WM_PACKAGE_RESULT, PKG_BAD_HEADER, 0);
+  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode) {
+    owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
     Application().ProcessMessages();
   };
   auto form = std::make_unique<TMainForm>(Session(u""), std::move(services));

@@ -57,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   InstallSession session;
-  int32_t waitMode = 0;
+  WaitMode waitMode = WaitMode::Detect;
   if (mode == u"detect" && argc == 4) {
     const std::string mark = ToAnsi(Arg(argc, argv, 2));
     const std::string version = ToAnsi(Arg(argc, argv, 3));
@@ -66,10 +66,10 @@ int wmain(int argc, wchar_t** argv) {
     std::memcpy(h.Version, version.data(), std::min(version.size(), sizeof h.Version));
     session.ResStream = std::make_unique<TMemoryStream>();
     session.ResStream->Write(&h, sizeof h);
-    waitMode = kWaitModeDetect;
+    waitMode = WaitMode::Detect;
   } else if (mode == u"stop" && argc == 3) {
     session.sOldPath = Arg(argc, argv, 2);
-    waitMode = kWaitModeStop;
+    waitMode = WaitMode::Stop;
   } else {
     return Usage();
   }

@@ -121,5 +121,5 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < session.FileList->Count(); ++i) PrintLine("file " + ToUtf8((*session.FileList)[i]));
   for (int i = 0; i < session.CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*session.CmdList)[i]));
   std::fflush(stdout);
-  return result == PKG_DONE ? 0 : 1;
+  return result == static_cast<int>(PKG_DONE) ? 0 : 1;
 }
