@@ -5,9 +5,9 @@ namespace {
 
 class HostShellFoldersImpl : public IShellFolders {
  public:
-  std::optional<std::string> FolderPath(int csidl) override {
+  OsValue<std::string> FolderPath(int csidl) override {
     const auto it = HostShellFolders().find(csidl);
-    if (it == HostShellFolders().end()) return std::nullopt;
+    if (it == HostShellFolders().end()) return FailedWith(kErrorInvalidParameter);
     return it->second;
   }
 };

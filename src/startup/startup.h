@@ -47,8 +47,8 @@ class TStartup {
   // be opened or a value that cannot be deleted counts as missing rights.
   bool IsAdminUser();
 
-  // Starts `file` with `parameters` through the "runas" verb; the system call's success.
-  bool RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters);
+  // Starts `file` with `parameters` through the "runas" verb; the system call's result.
+  OsResult RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters);
 
  private:
   IStartupSystem& system_;

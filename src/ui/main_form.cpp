@@ -162,15 +162,16 @@ void TMainForm::Edit1Change() {
   const std::u16string drive = ExtractFileDrive(text);
   // A text without a drive has no disk to ask about (an empty name would mean the current one).
   if (drive.empty()) return;
-  if (const std::optional<uint64_t> free = services_.shell->TotalFreeBytes(drive)) {
+  if (const OsValue<uint64_t> free = services_.shell->TotalFreeBytes(drive)) {
     iFreeSize = *free;
     L_Free.SetCaption(FormatSize(iFreeSize, services_.shell->DecimalSeparator()));
   }
 }
 
 bool TMainForm::btnInstallClick() {
-  const std::optional<std::u16string> full = services_.shell->FullPathName(Edit1.Text(), kFullPathBuffer);
-  const InstallCheck check = CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full);
+  const OsValue<std::u16string> full = services_.shell->FullPathName(Edit1.Text(), kFullPathBuffer);
+  const InstallCheck check =
+      CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full ? std::optional(*full) : std::nullopt);
   if (check != InstallCheck::Ok) {
     Message(InstallCheckMessage(check), MB_ID1);
     if (check == InstallCheck::BadFolder) Edit1.SetFocus();
@@ -226,7 +227,7 @@ void TMainForm::Timer2Timer() {
 
 void TMainForm::btnToIconClick() {
   Hide();
-  if (!bTrayIcon) bTrayIcon = services_.shell->AddTrayIcon(*this, ToAnsi(kMessageTitle));
+  if (!bTrayIcon) bTrayIcon = services_.shell->AddTrayIcon(*this, ToAnsi(kMessageTitle)).ok();
 }
 
 void TMainForm::OnTrayNotify(uint32_t mouseMessage) {

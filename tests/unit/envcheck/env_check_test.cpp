@@ -238,11 +238,11 @@ TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
 // A registry that fails in an unexpected way must not leave the wait window open forever.
 TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
   struct Failing : IRegistry {
-    bool CreateKey(RegRoot, const std::string&) override { return false; }
-    bool SetValue(RegRoot, const std::string&, const std::string&, uint32_t, const std::string&) override {
-      return false;
+    OsResult CreateKey(RegRoot, const std::string&) override { return FailedWith(kErrorAccessDenied); }
+    OsResult SetValue(RegRoot, const std::string&, const std::string&, uint32_t, const std::string&) override {
+      return FailedWith(kErrorAccessDenied);
     }
-    std::optional<RegValue> QueryValue(RegRoot, const std::string&, const std::string&) override {
+    OsValue<RegValue> QueryValue(RegRoot, const std::string&, const std::string&) override {
       throw std::runtime_error("registry gone");
     }
   } failing;

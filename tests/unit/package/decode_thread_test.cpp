@@ -52,8 +52,9 @@ class RecordingView : public IDecodeView {
   }
 };
 
-// The host file system with files that behave as if in use: `undeletable` paths refuse deletion
-// (a running program: it can still be moved), `held` paths refuse deletion, moving and writing.
+// The host file system with files that behave as if in use, with the codes Windows gives:
+// `undeletable` paths refuse deletion (a running program: ERROR_ACCESS_DENIED; it can still be
+// moved), `held` paths refuse deletion, moving and writing (ERROR_SHARING_VIOLATION).
 class InUseFileSystem : public IFileSystem {
  public:
   std::set<std::u16string> undeletable, held;
@@ -61,23 +62,26 @@ class InUseFileSystem : public IFileSystem {
 
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
-  bool CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
-  bool DeleteFile(const std::u16string& p) override {
-    return !undeletable.count(p) && !held.count(p) && real().DeleteFile(p);
+  OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
+  OsResult DeleteFile(const std::u16string& p) override {
+    if (held.count(p)) return FailedWith(kErrorSharingViolation);
+    if (undeletable.count(p)) return FailedWith(kErrorAccessDenied);
+    return real().DeleteFile(p);
   }
-  bool MoveFile(const std::u16string& from, const std::u16string& to) override {
-    return !held.count(from) && real().MoveFile(from, to);
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    if (held.count(from)) return FailedWith(kErrorSharingViolation);
+    return real().MoveFile(from, to);
   }
-  bool ScheduleDeleteAtReboot(const std::string& ansiPath) override {
+  OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) override {
     scheduled.push_back(ansiPath);
-    return true;
+    return kOsSuccess;
   }
   void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
-    if (held.count(p)) throw std::runtime_error("sharing violation");
+    if (held.count(p)) throw OsError("cannot create file", FailedWith(kErrorSharingViolation));
     real().SaveToFile(p, data, size);
   }
-  bool SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
-  std::optional<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+  OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
+  OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
 
  private:
   static IFileSystem& real() { return SystemFileSystem(); }

@@ -63,20 +63,23 @@ class FakeStartupSystem : public IStartupSystem {
     calls.push_back("MessageBoxW");
     boxes.push_back({text, caption, flags});
   }
-  bool OpenProbeKey() override {
+  OsResult OpenProbeKey() override {
     calls.push_back("RegOpenKeyExW");
-    return probeOpens;
+    return probeOpens ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
-  void SetProbeValue() override { calls.push_back("RegSetValueExA"); }
-  bool DeleteProbeValue() override {
+  OsResult SetProbeValue() override {
+    calls.push_back("RegSetValueExA");
+    return kOsSuccess;
+  }
+  OsResult DeleteProbeValue() override {
     calls.push_back("RegDeleteValueA");
-    return probeDeletes;
+    return probeDeletes ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
   void CloseProbeKey() override { calls.push_back("RegCloseKey"); }
-  bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
+  OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
     calls.push_back("ShellExecuteExW");
     runAs.push_back({file, parameters});
-    return runAsSucceeds;
+    return runAsSucceeds ? kOsSuccess : FailedWith(kErrorCancelled);
   }
 
  private:
