@@ -1,11 +1,9 @@
 // Special folders by CSIDL number (SHGetSpecialFolderLocation + SHGetPathFromIDListA).
 //
-// SystemShellFolders() asks the shell on Windows. On the host it answers from a folder map that
-// tests fill (HostShellFolders), and ERROR_INVALID_PARAMETER for a CSIDL not in the map, as the
-// shell answers a CSIDL it does not know.
+// SystemShellFolders() asks the shell on Windows. On the host it is a HostShellFolders with no
+// folder at all; tests make their own and fill it.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "platform/os_result.h"
@@ -31,11 +29,5 @@ class IShellFolders {
 };
 
 IShellFolders& SystemShellFolders();
-
-#ifndef _WIN32
-// Host builds: the folder map SystemShellFolders() answers from (CSIDL -> ANSI path without a
-// trailing backslash). Empty at start; tests fill it before use and clear it afterwards.
-std::map<int, std::string>& HostShellFolders();
-#endif
 
 }  // namespace setup

@@ -127,7 +127,16 @@ class ActionsTest : public ::testing::Test {
   FakeClock clock;
   FakeView view;
   TStringList execList;
-  ActionContext context{session, view, execList, {registry, files, folders, processes, links, libraries, clock}};
+  ActionContext context{session,
+                        view,
+                        execList,
+                        {.files = files,
+                         .registry = registry,
+                         .folders = folders,
+                         .processes = processes,
+                         .links = links,
+                         .libraries = libraries,
+                         .clock = clock}};
   std::filesystem::path dir_;
 };
 

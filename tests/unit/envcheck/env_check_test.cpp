@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,8 +18,11 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/libraries_host.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "settings/config.h"
 
@@ -26,6 +30,18 @@ namespace setup {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Records pauses; `onSleep` looks at the state during one.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t ms) override {
+    if (onSleep) onSleep(ms);
+    slept.push_back(ms);
+  }
+  std::vector<uint32_t> slept;
+  std::function<void(uint32_t)> onSleep;
+};
 
 class EnvCheckTest : public ::testing::Test {
  protected:
@@ -41,12 +57,8 @@ class EnvCheckTest : public ::testing::Test {
     registry_.Clear();
     processes_.requests.clear();
     posted_.clear();
-    slept_.clear();
-    env_.registry = &registry_;
-    env_.files = &SystemFileSystem();
-    env_.processes = &processes_;
-    env_.postResult = [this](PackageResult code) { posted_.push_back(code); };
-    env_.sleep = [this](uint32_t ms) { slept_.push_back(ms); };
+    clock_.slept.clear();
+    clock_.onSleep = nullptr;
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -80,9 +92,14 @@ class EnvCheckTest : public ::testing::Test {
   fs::path root_;
   HostRegistry registry_;
   HostProcesses processes_;
-  EnvCheckEnv env_;
+  HostShellFolders folders_;
+  HostShellLinks links_;
+  HostLibraries libraries_;
+  PauseClock clock_;
+  // Real files in the temporary folder; everything else recorded.
+  const Seams seams_{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
   std::vector<PackageResult> posted_;
-  std::vector<uint32_t> slept_;
+  const PostResultFn post_ = [this](PackageResult code) { posted_.push_back(code); };
 };
 
 TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
@@ -124,11 +141,11 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     if (c.magic) LoadPackage(c.magic, "1.0");
     session->sOldPath = u"unchanged";
 
-    EXPECT_EQ(DetectInstallation(*session, env_), c.result);
+    EXPECT_EQ(DetectInstallation(*session, seams_, post_), c.result);
     EXPECT_EQ(session->iCode, c.code);
     EXPECT_EQ(session->sOldPath, c.oldPathSet ? FromAnsi(folder) : u"unchanged");
     EXPECT_EQ(posted_, c.posted);
-    EXPECT_TRUE(slept_.empty());
+    EXPECT_TRUE(clock_.slept.empty());
     TearDown();
   }
 }
@@ -138,7 +155,7 @@ TEST_F(EnvCheckTest, InstallPathIsTheTextUpToTheFirstZeroByte) {
   RecordInstallPath(folder + std::string("\0junk", 5));
   LoadPackage("KQRW", "1.0");
   WriteInstalledVersion(folder, u"1.0");
-  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(DetectInstallation(*session, seams_, post_), DetectResult::Compared);
   EXPECT_EQ(session->sOldPath, FromAnsi(folder));
   EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
@@ -153,7 +170,7 @@ TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
   session->ResStream = std::make_unique<TMemoryStream>();
   session->ResStream->Write(&h, sizeof h);
   WriteInstalledVersion(folder, std::u16string(16, u'9'));
-  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(DetectInstallation(*session, seams_, post_), DetectResult::Compared);
   EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
 
@@ -182,14 +199,14 @@ TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
     if (c.svc) expected.push_back("\"" + folder + "QnSvcMgr.exe\" -uninstall -hide");
     if (c.tray) expected.push_back("\"" + folder + "QnTray.exe\" -quit");
 
-    EXPECT_EQ(StopRunningProduct(*session, env_), static_cast<int>(expected.size()));
+    EXPECT_EQ(StopRunningProduct(*session, seams_), static_cast<int>(expected.size()));
     std::vector<std::string> started;
     for (const auto& r : processes_.requests) {
       started.push_back(r.commandLine);
       EXPECT_FALSE(r.wait) << "the product's programs are not waited for";
     }
     EXPECT_EQ(started, expected);
-    EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
+    EXPECT_EQ(clock_.slept, std::vector<uint32_t>{kStopPauseMs});
     EXPECT_EQ(session->iCode, INSTALL_NONE);
     TearDown();
   }
@@ -201,9 +218,9 @@ TEST_F(EnvCheckTest, FailedStartIsIgnored) {
   std::ofstream(root_ / "Ostravin" / "QnTray.exe") << "x";
   session->sOldPath = FromAnsi(folder);
   processes_.startSucceeds = false;
-  EXPECT_EQ(StopRunningProduct(*session, env_), 2);
+  EXPECT_EQ(StopRunningProduct(*session, seams_), 2);
   EXPECT_EQ(processes_.requests.size(), 2u);
-  EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
+  EXPECT_EQ(clock_.slept, std::vector<uint32_t>{kStopPauseMs});
 }
 
 // Mode 2 stops; every other mode detects. Either way the done flag ends up set.
@@ -223,13 +240,10 @@ TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
     RecordInstallPath(folder);
     LoadPackage("KQRW", "1.0");
     session->sOldPath = FromAnsi(folder);
-    env_.sleep = [this](uint32_t ms) {
-      EXPECT_FALSE(bCheckDone.load()) << "set before the job ended";
-      slept_.push_back(ms);
-    };
-    RunEnvironmentCheck(c.mode, *session, env_, bCheckDone);
+    clock_.onSleep = [this](uint32_t) { EXPECT_FALSE(bCheckDone.load()) << "set before the job ended"; };
+    RunEnvironmentCheck(c.mode, *session, seams_, post_, bCheckDone);
     EXPECT_TRUE(bCheckDone.load());
-    EXPECT_EQ(!slept_.empty(), c.stops);
+    EXPECT_EQ(!clock_.slept.empty(), c.stops);
     EXPECT_EQ(session->iCode, c.stops ? INSTALL_NONE : INSTALL_OLDER);
     TearDown();
   }
@@ -246,8 +260,8 @@ TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
       throw std::runtime_error("registry gone");
     }
   } failing;
-  env_.registry = &failing;
-  RunEnvironmentCheck(WaitMode::Detect, *session, env_, bCheckDone);
+  const Seams seams{SystemFileSystem(), failing, folders_, processes_, links_, libraries_, clock_};
+  RunEnvironmentCheck(WaitMode::Detect, *session, seams, post_, bCheckDone);
   EXPECT_TRUE(bCheckDone.load());
   EXPECT_EQ(session->iCode, INSTALL_NONE);
 }

@@ -11,6 +11,12 @@
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/libraries_host.h"
+#include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "test_package.h"
 
@@ -99,6 +105,14 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Records the worker's pauses instead of making them.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t ms) override { slept.push_back(ms); }
+  std::vector<uint32_t> slept;  // written by the worker, read after its result
+};
+
 class DecodeThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,26 +123,25 @@ class DecodeThreadTest : public ::testing::Test {
     char tmpl[] = "/tmp/worker-test.XXXXXX";
     root_ = mkdtemp(tmpl);
     session->InstallPath = WinPath(root_ / "Soft") + u"\\";
-    HostShellFolders()[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
-    HostShellFolders()[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
+    folders_.folders[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
+    folders_.folders[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
+    clock_.slept.clear();
     session->FileList = std::make_unique<TStringList>();
     session->CmdList = std::make_unique<TStringList>();
   }
   void TearDown() override {
-    HostShellFolders().clear();
+    folders_.folders.clear();
     fs::remove_all(root_);
   }
 
-  // Loads `package` into a stream, lends it to one worker, pumps synchronised calls until the
-  // worker posts, and puts the handed-back stream into the session's ResStream.
-  PackageResult Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
+  // Loads `package` into a stream, lends it to one worker working on `files`, pumps synchronised
+  // calls until the worker posts, and puts the handed-back stream into the session's ResStream.
+  PackageResult Run(const std::string& package, IFileSystem& files = SystemFileSystem()) {
     auto stream = std::make_unique<TMemoryStream>();
     stream->Write(package.data(), package.size());
     const TMemoryStream* lent = stream.get();
-    DecodeOptions options;
-    options.fileSystem = fileSystem;
-    options.pauseMs = 0;
-    new TDecodeThread(*session, std::move(stream), view_, options);
+    const Seams seams{files, registry_, folders_, processes_, links_, libraries_, clock_};
+    new TDecodeThread(*session, std::move(stream), view_, seams);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
@@ -148,6 +161,12 @@ class DecodeThreadTest : public ::testing::Test {
   std::unique_ptr<InstallSession> session;  // a fresh one for every case
   fs::path root_;
   RecordingView view_;
+  HostRegistry registry_;
+  HostShellFolders folders_;
+  HostProcesses processes_;
+  HostShellLinks links_;
+  HostLibraries libraries_;
+  PauseClock clock_;
 };
 
 constexpr uint64_t kJan2020 = kFileTimeUnixEpoch + 1577836800ULL * kFileTimeTicksPerSecond;
@@ -175,6 +194,8 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
   EXPECT_EQ(Lines(*session->CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
   EXPECT_EQ(session->ResStream->Size(), 0u);
   EXPECT_FALSE(session->bRestart);
+  EXPECT_EQ(clock_.slept, std::vector<uint32_t>(4, kExtractPauseMs))
+      << "a pause after each file but the last, and one before the result";
 
   for (size_t i = 0; i < files.size(); ++i) {
     std::string host = ToUtf8(paths[i]);
@@ -200,7 +221,7 @@ TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
       {"$InstallDir\\held.dll", "new"},
       {"$InstallDir\\4.txt", "4"},
   };
-  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), &inUse), PKG_DONE);
+  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), inUse), PKG_DONE);
   const std::u16string& dir = session->InstallPath;
   EXPECT_EQ(Lines(*session->FileList),
             (std::vector<std::u16string>{u"[Files]", dir + u"1.txt", u"", dir + u"held.dll", dir + u"4.txt"}));
@@ -229,7 +250,7 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
     (c.canMove ? inUse.undeletable : inUse.held).insert(target);
     fs::create_directories(root_ / "Soft");
     std::ofstream(root_ / "Soft" / "run.exe") << "old";
-    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), &inUse), PKG_DONE);
+    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), inUse), PKG_DONE);
     EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe"), c.expectedTarget);
     EXPECT_EQ(fs::exists(root_ / "Soft" / "run.exe.tmp"), !c.expectedAside.empty());
     if (!c.expectedAside.empty()) {

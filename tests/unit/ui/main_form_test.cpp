@@ -17,7 +17,12 @@
 #include "forms/application.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/libraries_host.h"
 #include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "ui/install_flow.h"
 #include "ui/msg_box.h"
@@ -38,6 +43,14 @@ std::unique_ptr<TMemoryStream> FakePackage() {
   return stream;
 }
 
+// Records pauses.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {2011, 5, 20, 14, 3, 9}; }
+  void Sleep(uint32_t ms) override { sleptMs += ms; }
+  uint32_t sleptMs = 0;
+};
+
 struct Box {
   std::string text;
   MsgBoxKind kind;
@@ -47,27 +60,25 @@ class MainFormFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().ResetRun();
-    HostShellFolders()[kCsidlProgramFiles] = "C:\\Program Files";
+    folders.folders[kCsidlProgramFiles] = "C:\\Program Files";
     shell.freeBytes = uint64_t{10} << 30;
   }
 
   TMainFormServices Services() {
-    TMainFormServices s{.shell = &shell,
-                        .seams = {ActionSeams::System().registry, ActionSeams::System().files,
-                                  ActionSeams::System().folders, processes, ActionSeams::System().links,
-                                  ActionSeams::System().libraries, ActionSeams::System().clock}};
+    TMainFormServices s;
     s.loadPackage = [this]() -> std::unique_ptr<TMemoryStream> {
       if (!hasPackage) return nullptr;
       return FakePackage();
     };
-    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode) {
+    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode, const Seams&) {
       waitModes.push_back(static_cast<int>(mode));
       if (mode == WaitMode::Detect) {
         session.iCode = earlierCode;
         if (earlierCode != INSTALL_NONE) session.sOldPath = u"D:\\Old\\Corbelwick\\";
       }
     };
-    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
+    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                           const Seams&) {
       workerStarts.push_back(session.InstallPath);
       lent = std::move(package);
       worker = &view;
@@ -83,8 +94,8 @@ class MainFormFlow : public ::testing::Test {
       context.view.ShowFinishPage();
       if (context.view.IsSilent()) context.view.Finish();
     };
-    s.saveUninstallData = [this](const InstallSession&) { calls.push_back("SaveUninstallData"); };
-    s.writeUninstallInfo = [this](const InstallSession&) { calls.push_back("WriteUninstallInfo"); };
+    s.saveUninstallData = [this](const InstallSession&, const Seams&) { calls.push_back("SaveUninstallData"); };
+    s.writeUninstallInfo = [this](const InstallSession&, const Seams&) { calls.push_back("WriteUninstallInfo"); };
     s.doWinExec = [this](ActionContext&, const std::u16string& arguments) {
       calls.push_back("DoWinExec " + Utf8(arguments));
     };
@@ -99,11 +110,18 @@ class MainFormFlow : public ::testing::Test {
   }
 
   std::unique_ptr<TMainForm> Create(const std::u16string& param) {
-    return std::make_unique<TMainForm>(Session(param), Services());
+    return std::make_unique<TMainForm>(Session(param), seams, shell, Services());
   }
 
   HostMainFormShell shell;
+  HostRegistry registry;
+  HostShellFolders folders;
   HostProcesses processes;
+  HostShellLinks links;
+  HostLibraries libraries;
+  PauseClock clock;
+  // Real files (the finish looks for the partner program on disk); everything else recorded.
+  const Seams seams{SystemFileSystem(), registry, folders, processes, links, libraries, clock};
   bool hasPackage = true;
   InstallState earlierCode = INSTALL_NONE;
   MsgBoxAnswer answer = MsgBoxAnswer::Yes;
@@ -332,11 +350,11 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
 
 TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
   auto services = Services();
-  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode) {
+  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode, const Seams&) {
     owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
     Application().ProcessMessages();
   };
-  auto form = std::make_unique<TMainForm>(Session(u""), std::move(services));
+  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
   EXPECT_TRUE(Application().Terminated());

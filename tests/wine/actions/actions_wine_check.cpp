@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
 
   HeadlessView view;
   TStringList execList;
-  ActionContext context{session, view, execList, ActionSeams::System()};
+  ActionContext context{session, view, execList, SystemSeams()};
   const auto result = InstallActions(context);
   Check(result.settingsWritten, "settings written");
   Check(result.hardwareId.status == HardwareIdStatus::Found, "hardware id found");

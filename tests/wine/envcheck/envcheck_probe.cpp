@@ -17,6 +17,7 @@
 #include "forms/application.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/seams.h"
 #include "platform/text.h"
 #include "session/install_session.h"
 #include "settings/config.h"
@@ -83,7 +84,7 @@ int wmain(int argc, wchar_t** argv) {
   int ticks = 0;
   ULONGLONG closedMs = 0;
   {
-    TWaitForm form(&main, session, waitMode);
+    TWaitForm form(&main, session, waitMode, SystemSeams());
     const auto tick = form.Timer1.OnTimer;
     const ULONGLONG start = GetTickCount64();
     form.Timer1.OnTimer = [&](TTimer* sender) {
