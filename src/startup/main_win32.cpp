@@ -9,6 +9,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const setup::Seams seams = setup::SystemSeams();
-  setup::TStartup startup(setup::StartupSystemWin32());
+  setup::TStartup startup(setup::StartupSystemWin32(), seams.clock);
   return startup.Run([&seams](const std::u16string& sParam) { setup::RunApplication(sParam, seams); });
 }

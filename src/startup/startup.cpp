@@ -21,7 +21,7 @@ bool TStartup::CheckOSVersion() {
   while (true) {
     read = system_.GetVersionExA();
     if (read.ok) return read.majorVersion >= 6;
-    system_.Sleep(kVersionRetryPauseMs);
+    clock_.Sleep(kVersionRetryPauseMs);
     ++versionAttempts_;
     if (versionAttempts_ >= kVersionReadAttempts) break;
   }

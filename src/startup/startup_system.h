@@ -47,7 +47,6 @@ class IStartupSystem {
 
   // GetVersionExA with a zeroed OSVERSIONINFOA whose size field is set.
   virtual VersionRead GetVersionExA() = 0;
-  virtual void Sleep(uint32_t milliseconds) = 0;
   // MessageBoxW with no owner window.
   virtual void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) = 0;
 

@@ -59,8 +59,6 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     return result;
   }
 
-  void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
-
   void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
     ::MessageBoxW(nullptr, W(text), W(caption), flags);
   }

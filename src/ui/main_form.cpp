@@ -269,7 +269,7 @@ void TMainForm::btnComplatedClick() {
     const std::u16string entry = ExecList[i];
     if (services_.doWinExec) services_.doWinExec(context, entry);
     for (int step = 0; step < kFinishPauseSteps; ++step) {
-      shell_.Sleep(kFinishPauseStepMs);
+      seams_.clock.Sleep(kFinishPauseStepMs);
       Application().ProcessMessages();
     }
   }

@@ -39,8 +39,6 @@ class IMainFormShell {
   virtual OsResult RemoveTrayIcon(TForm& form) = 0;
   // The decimal separator of the user's locale settings.
   virtual char16_t DecimalSeparator() = 0;
-  // Suspends the calling thread.
-  virtual void Sleep(uint32_t ms) = 0;
 };
 
 IMainFormShell& SystemMainFormShell();
@@ -60,7 +58,6 @@ class HostMainFormShell : public IMainFormShell {
   std::vector<std::u16string> browsePrompts;
   bool trayIconShown = false;
   int trayAdds = 0;
-  uint32_t sleptMs = 0;
 
   OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override;
   OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override;
@@ -69,7 +66,6 @@ class HostMainFormShell : public IMainFormShell {
   OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override;
   OsResult RemoveTrayIcon(TForm& form) override;
   char16_t DecimalSeparator() override { return decimalSeparator; }
-  void Sleep(uint32_t ms) override { sleptMs += ms; }
 };
 
 }  // namespace setup

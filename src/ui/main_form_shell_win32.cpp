@@ -119,7 +119,6 @@ class Win32MainFormShell : public IMainFormShell {
     return u'.';
   }
 
-  void Sleep(uint32_t ms) override { ::Sleep(ms); }
 };
 
 }  // namespace

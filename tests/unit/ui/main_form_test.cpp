@@ -235,7 +235,7 @@ TEST_F(MainFormFlow, UnattendedFreshInstallFinishesAndEnds) {
   form->OnInstallResult(PKG_DONE);
   EXPECT_EQ(calls, (std::vector<std::string>{"InstallActions", "DoWinExec $InstallDir\\QnSvcMgr.exe|-hide",
                                              "SaveUninstallData", "WriteUninstallInfo"}));
-  EXPECT_EQ(shell.sleptMs, 1000u) << "about one second after each started program";
+  EXPECT_EQ(clock.sleptMs, 1000u) << "about one second after each started program";
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(boxes.empty());
 }
