@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
     setup::PackageHeader header;
     setup::ReadPackageHeader(stream, header);
     setup::PackedBuffer packed;
-    code = setup::VerifyPackage(stream, packed);
-    if (code == setup::PKG_OK) code = setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
-    if (code != setup::PKG_OK) std::fprintf(stderr, "%s (%d)\n", setup::PackageResultName(code), code);
+    setup::PackageResult result = setup::VerifyPackage(stream, packed);
+    if (result == setup::PKG_OK) result = setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+    code = static_cast<int>(result);
+    if (result != setup::PKG_OK) std::fprintf(stderr, "%s (%d)\n", setup::PackageResultName(result), code);
   } else if (mode == "decode") {
     setup::TMemoryStream output;
     setup::TSevenZipClass decoder;

@@ -1,8 +1,9 @@
 // Runs the extraction worker natively on one package, for bench/worker_bench.sh:
 //   bench_worker <package> <install-folder> [pause-ms]
 // Loads the package into a stream (as the setup has it in memory) and lends it to TDecodeThread,
-// run with the headless synchronised-call loop, and prints the result, the wall time and the peak resident
-// memory next to what the package itself needs (PackedSize + UnpackedSize).
+// run with the headless synchronised-call loop on the system's seams, and prints the result, the
+// wall time and the peak resident memory next to what the package itself needs (PackedSize +
+// UnpackedSize). `pause-ms` replaces the worker's pause after each file (0: none).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,17 +16,32 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/seams.h"
 #include "session/install_session.h"
 
 using namespace setup;
 
 namespace {
 
+// The system clock with every pause lasting `pauseMs` instead (none for 0).
+class BenchClock : public IClock {
+ public:
+  BenchClock(IClock& real, uint32_t pauseMs) : real_(real), pauseMs_(pauseMs) {}
+  LocalTime Now() override { return real_.Now(); }
+  void Sleep(uint32_t) override {
+    if (pauseMs_ != 0) real_.Sleep(pauseMs_);
+  }
+
+ private:
+  IClock& real_;
+  const uint32_t pauseMs_;
+};
+
 class CountingView : public IDecodeView {
  public:
   void ShowStatus(const std::u16string&) override { ++statuses; }
   void ShowProgress(int32_t) override { ++updates; }
-  void PostResult(DecodeResult r) override { result = r.code; }
+  void PostResult(DecodeResult r) override { result = static_cast<int32_t>(r.code); }
   int statuses = 0;
   int updates = 0;
   std::atomic<int32_t> result{-1};
@@ -65,10 +81,12 @@ int main(int argc, char** argv) {
 
   InitSynchronize();
   CountingView view;
-  DecodeOptions options;
-  options.pauseMs = pauseMs;
+  const Seams system = SystemSeams();
+  BenchClock clock(system.clock, pauseMs);
+  const Seams seams{system.files, system.registry, system.folders, system.processes, system.links, system.libraries,
+                    clock};
   const auto start = std::chrono::steady_clock::now();
-  new TDecodeThread(session, std::move(package), view, options);
+  new TDecodeThread(session, std::move(package), view, seams);
   while (view.result == -1) CheckSynchronize(50);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -78,5 +96,5 @@ int main(int argc, char** argv) {
   const double needMiB = (static_cast<double>(header.PackedSize) + header.UnpackedSize) / (1024.0 * 1024.0);
   std::printf("result %d files %u seconds %.3f peak_rss_mib %.1f packed_plus_unpacked_mib %.1f over_mib %.1f\n",
               static_cast<int>(view.result), header.FileCount, seconds, peakMiB, needMiB, peakMiB - needMiB);
-  return view.result == PKG_DONE ? 0 : 1;
+  return view.result == static_cast<int32_t>(PKG_DONE) ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // What the install actions work with: the install session, the main window's view of the
-// progress and finish pages, the list of programs queued for the finish button, and one seam per
-// kind of side effect.
+// progress and finish pages, the list of programs queued for the finish button, and the seams
+// (one per kind of side effect) that the main window was given.
 //
 // The install actions are the main window's operations; they reach the window only through
 // IInstallView, so they run the same against the real window, a headless view or a test fake.
@@ -14,13 +14,7 @@
 #include <string>
 
 #include "forms/string_list.h"
-#include "platform/filesystem.h"
-#include "platform/libraries.h"
-#include "platform/local_clock.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
-#include "platform/shell_folders.h"
-#include "platform/shell_links.h"
+#include "platform/seams.h"
 #include "session/install_session.h"
 
 namespace setup {
@@ -44,25 +38,12 @@ class IInstallView {
   virtual void Finish() = 0;
 };
 
-struct ActionSeams {
-  IRegistry& registry;
-  IFileSystem& files;
-  IShellFolders& folders;
-  IProcesses& processes;
-  IShellLinks& links;
-  ILibraries& libraries;
-  IClock& clock;
-
-  // The real ones of this platform.
-  static ActionSeams System();
-};
-
 struct ActionContext {
   InstallSession& session;
   IInstallView& view;
   // Argument texts of the WINEXEC lines, in list order; owned by the main window.
   TStringList& execList;
-  ActionSeams seams;
+  Seams seams;
 };
 
 }  // namespace setup

@@ -39,7 +39,7 @@ CommandKind ExecuteCommand(ActionContext& context, const InstallCommand& command
   return std::visit(Execute{context}, command);
 }
 
-bool DoWriteReg(ActionContext& context, const WriteRegCommand& c) {
+OsResult DoWriteReg(ActionContext& context, const WriteRegCommand& c) {
   const std::u16string data = ReplacePathMacros(c.data, context.session.InstallPath, context.seams.folders);
   const std::u16string entry = c.rootName + u"\\" + c.subKey;
   TStringList& regPaths = *context.session.RegPathList;

@@ -26,7 +26,7 @@ CommandKind ExecuteCommand(ActionContext& context, const InstallCommand& command
 // WRITEREG: the data goes through ReplacePathMacros; the key path "ROOT\sub-key" joins the
 // session's RegPathList unless an entry equal to it without regard to case is already there.
 // Returns WriteRegValue's result (which no caller acts upon).
-bool DoWriteReg(ActionContext& context, const WriteRegCommand& command);
+OsResult DoWriteReg(ActionContext& context, const WriteRegCommand& command);
 
 // One pass over the session's CmdList, in order: each line is run (a failure inside one command
 // does not stop the pass), then ProgressBar1 rises by (i + 1) * 5 / n and the window processes its

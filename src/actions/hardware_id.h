@@ -21,6 +21,7 @@ enum class HardwareIdStatus {
 struct HardwareIdResult {
   HardwareIdStatus status = HardwareIdStatus::NoLibrary;
   std::u16string idText;  // Found: client UUID, "-", hardware id
+  OsResult loadError;     // LoadFailed: why LoadLibraryA refused the library
 };
 
 // Loads the library at `libraryPath`, calls getVireoUUID then gethardid (each only when exported),

@@ -43,15 +43,16 @@ std::optional<LaunchCommand> BuildLaunchCommand(const LaunchFields& fields, bool
 WinExecResult DoWinExec(ActionContext& context, std::u16string_view arguments) {
   const auto command =
       BuildLaunchCommand(ParseLaunchFields(arguments), true, context.session.InstallPath, context.seams.folders);
-  if (!command) return WinExecResult::NoProgram;
+  if (!command) return {WinExecStatus::NoProgram};
   const std::string commandLine = ToAnsi(command->commandLine);
+  OsResult started;
   for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    const bool started = context.seams.processes.StartHidden(commandLine, command->wait);
+    started = context.seams.processes.StartHidden(commandLine, command->wait);
     context.seams.clock.Sleep(kAttemptPauseMs);
     context.view.ProcessMessages();
-    if (started) return WinExecResult::Started;
+    if (started) return {WinExecStatus::Started};
   }
-  return WinExecResult::StartFailed;
+  return {WinExecStatus::StartFailed, started};
 }
 
 bool DoUninstall(ActionContext& context, const UninstallCommand& uninstall) {

@@ -27,7 +27,12 @@ struct LaunchCommand {
 std::optional<LaunchCommand> BuildLaunchCommand(const LaunchFields& fields, bool knowsWaitOption,
                                                 const std::u16string& installPath, IShellFolders& folders);
 
-enum class WinExecResult { NoProgram, Started, StartFailed };
+enum class WinExecStatus { NoProgram, Started, StartFailed };
+
+struct WinExecResult {
+  WinExecStatus status = WinExecStatus::NoProgram;
+  OsResult error;  // StartFailed: why the last attempt failed
+};
 
 // Starts a WINEXEC argument text queued in ExecList: the command line hidden (SW_HIDE), waiting
 // for the program when "-wait" was given. Up to three attempts, each followed by a 100 ms pause

@@ -131,7 +131,9 @@ bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry) {
       {u"NoRepair", kDword, u"1"},
   };
   bool all = true;
-  for (const auto& value : values) all &= WriteRegValue(kRoot, kUninstallKey, value.name, value.type, value.data, registry);
+  for (const auto& value : values) {
+    all &= WriteRegValue(kRoot, kUninstallKey, value.name, value.type, value.data, registry).ok();
+  }
   return all;
 }
 

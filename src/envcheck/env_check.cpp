@@ -1,33 +1,16 @@
 #include "envcheck/env_check.h"
 
-#include <chrono>
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "envcheck/version_compare.h"
 #include "forms/form.h"
 #include "package/package.h"
 #include "platform/codepage.h"
-#include "platform/filesystem.h"
-#include "platform/processes.h"
-#include "platform/registry.h"
 #include "settings/config.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace setup {
 namespace {
-
-void SleepMs(uint32_t ms) {
-#ifdef _WIN32
-  ::Sleep(ms);
-#else
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-#endif
-}
 
 // The programs of the installed product asked to stop, with the text appended to their quoted
 // path: it closes the quote and adds the switches.
@@ -42,20 +25,15 @@ constexpr StopCommand kStopCommands[] = {
 
 }  // namespace
 
-EnvCheckEnv SystemEnvCheckEnv(TForm* mainWindow) {
-  EnvCheckEnv env;
-  env.registry = &SystemRegistry();
-  env.files = &SystemFileSystem();
-  env.processes = &SystemProcesses();
-  env.postResult = [mainWindow](int32_t code) {
+PostResultFn PostToWindow(TForm* mainWindow) {
+  return [mainWindow](PackageResult code) {
+    // The code travels as the message's wParam.
     if (mainWindow) mainWindow->PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(code), 0);
   };
-  env.sleep = SleepMs;
-  return env;
 }
 
-DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env) {
-  const auto value = env.registry->QueryValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue);
+DetectResult DetectInstallation(InstallSession& session, const Seams& seams, const PostResultFn& postResult) {
+  const auto value = seams.registry.QueryValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue);
   if (!value || value->data.size() > kInstallPathBufferSize) return DetectResult::NotInstalled;
   // The text of the zero-filled buffer: up to the first zero byte.
   const std::string& bytes = value->data;
@@ -64,7 +42,7 @@ DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env)
   PackageHeader header{};  // stays zero (a wrong mark) when there is no package
   if (session.ResStream) ReadPackageHeader(*session.ResStream, header);
   if (!HasPackageMagic(header)) {
-    if (env.postResult) env.postResult(PKG_BAD_HEADER);
+    if (postResult) postResult(PKG_BAD_HEADER);
     return DetectResult::BadHeader;
   }
   const std::u16string packageVersion = FromAnsi(PackageVersionBytes(header));
@@ -79,26 +57,26 @@ DetectResult DetectInstallation(InstallSession& session, const EnvCheckEnv& env)
   return DetectResult::Compared;
 }
 
-int StopRunningProduct(const InstallSession& session, const EnvCheckEnv& env) {
+int StopRunningProduct(const InstallSession& session, const Seams& seams) {
   int started = 0;
   for (const StopCommand& c : kStopCommands) {
     const std::u16string path = session.sOldPath + c.program;
-    if (!env.files->FileExists(path)) continue;
+    if (!seams.files.FileExists(path)) continue;
     const std::u16string commandLine = u"\"" + path + c.tail;
-    env.processes->StartHidden(ToAnsi(commandLine), false);  // a failed start is ignored
+    seams.processes.StartHidden(ToAnsi(commandLine), false);  // a failed start is ignored
     ++started;
   }
-  env.sleep(kStopPauseMs);
+  seams.clock.Sleep(kStopPauseMs);
   return started;
 }
 
-void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEnv& env,
+void RunEnvironmentCheck(WaitMode mode, InstallSession& session, const Seams& seams, const PostResultFn& postResult,
                          std::atomic<bool>& bCheckDone) {
   try {
-    if (mode == kWaitModeStop) {
-      StopRunningProduct(session, env);
+    if (mode == WaitMode::Stop) {
+      StopRunningProduct(session, seams);
     } else {
-      DetectInstallation(session, env);
+      DetectInstallation(session, seams, postResult);
     }
   } catch (...) {
     // Nothing to report: the check ends as if nothing was found, and the window must close.
@@ -106,13 +84,17 @@ void RunEnvironmentCheck(int32_t mode, InstallSession& session, const EnvCheckEn
   bCheckDone.store(true, std::memory_order_release);
 }
 
-TMyThread::TMyThread(int32_t mode, InstallSession& session, EnvCheckEnv env,
+TMyThread::TMyThread(WaitMode mode, InstallSession& session, const Seams& seams, PostResultFn postResult,
                      std::shared_ptr<std::atomic<bool>> bCheckDone)
-    : mode_(mode), session_(session), env_(std::move(env)), bCheckDone_(std::move(bCheckDone)) {
+    : mode_(mode),
+      session_(session),
+      seams_(seams),
+      postResult_(std::move(postResult)),
+      bCheckDone_(std::move(bCheckDone)) {
   FreeOnTerminate = true;
   Start();
 }
 
-void TMyThread::Execute() { RunEnvironmentCheck(mode_, session_, env_, *bCheckDone_); }
+void TMyThread::Execute() { RunEnvironmentCheck(mode_, session_, seams_, postResult_, *bCheckDone_); }
 
 }  // namespace setup

@@ -2,18 +2,11 @@
 // installed product's, as plain UTF-16 text.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-namespace setup {
+#include "session/install_state.h"
 
-// Outcome of the environment check (the values of iCode).
-enum InstallState : int32_t {
-  INSTALL_NONE = 0,   // no earlier installation found, or its folder is not recorded
-  INSTALL_OLDER = 1,  // the package's version is greater than the installed one
-  INSTALL_SAME = 2,   // equal versions
-  INSTALL_NEWER = 3,  // the installed product is newer than the package
-};
+namespace setup {
 
 // Ordinal comparison, code unit by code unit, with no numeric or per-field meaning: the first
 // differing unit decides by its value; a proper prefix is smaller; the empty text is smallest.

@@ -10,10 +10,7 @@ constexpr int kFrameSize = 24;  // pixels; the strip holds the frames left to ri
 constexpr uint32_t kTickMs = 100;
 }  // namespace
 
-TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode)
-    : TWaitForm(owner, session, mode, SystemEnvCheckEnv(owner)) {}
-
-TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env)
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams)
     : ImgBK(this),
       ImgPic(this),
       ImgDH(this),
@@ -21,7 +18,7 @@ TWaitForm::TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvChe
       iWaitMode(mode),
       owner_(owner),
       session_(session),
-      env_(std::move(env)) {
+      seams_(seams) {
   // Stored layout.
   Caption = u"WaitForm";
   StayOnTop = true;
@@ -86,7 +83,7 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (bFirstTick) {
     bFirstTick = false;
     try {
-      worker_ = new TMyThread(iWaitMode, session_, env_, bCheckDone);
+      worker_ = new TMyThread(iWaitMode, session_, seams_, PostToWindow(owner_), bCheckDone);
     } catch (...) {
       // No thread could be made: nothing was checked, so nothing was found. Close on this tick.
       bCheckDone->store(true, std::memory_order_release);
@@ -106,8 +103,8 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (++iFrame == iFrameCount) iFrame = 0;
 }
 
-void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode) {
-  TWaitForm form(owner, session, mode);
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams) {
+  TWaitForm form(owner, session, mode, seams);
   form.ShowModal();
 }
 

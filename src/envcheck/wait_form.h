@@ -22,11 +22,8 @@ namespace setup {
 class TWaitForm : public TForm {
  public:
   // Builds the window with `owner` (the main window) as the receiver of the worker's posted
-  // result; the worker runs in `mode` on `session`, which must outlive the check. The worker uses
-  // the system seams.
-  TWaitForm(TForm* owner, InstallSession& session, int32_t mode);
-  // The same with other seams for the worker (tests).
-  TWaitForm(TForm* owner, InstallSession& session, int32_t mode, EnvCheckEnv env);
+  // result; the worker runs in `mode` on `session`, which must outlive the check, with `seams`.
+  TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams);
   ~TWaitForm() override;
 
   TImage ImgBK;
@@ -44,13 +41,13 @@ class TWaitForm : public TForm {
   // The worker has finished and the closing tick has not yet come (acquire).
   bool CheckDone() const { return bCheckDone->load(std::memory_order_acquire); }
 
-  // Mode of this window's check (kWaitModeDetect or kWaitModeStop), set at creation.
-  const int32_t iWaitMode;
+  // Mode of this window's check, set at creation.
+  const WaitMode iWaitMode;
 
  private:
   TForm* owner_;
   InstallSession& session_;
-  EnvCheckEnv env_;
+  const Seams seams_;
   // Cleared at creation, set by the worker as its very last step (release), read and cleared by
   // the timer (acquire). Shared with the worker, which may outlive the window.
   std::shared_ptr<std::atomic<bool>> bCheckDone = std::make_shared<std::atomic<bool>>(false);
@@ -60,8 +57,8 @@ class TWaitForm : public TForm {
   TMyThread* worker_ = nullptr;  // frees itself; kept only to note that it was created
 };
 
-// Shows the wait window modally in `mode` (kWaitModeDetect or kWaitModeStop) over `session` and
-// destroys it once it has closed, that is once the worker has finished.
-void RunWaitWindow(TForm* owner, InstallSession& session, int32_t mode);
+// Shows the wait window modally in `mode` over `session` and destroys it once it has closed, that
+// is once the worker has finished.
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams);
 
 }  // namespace setup

@@ -36,6 +36,9 @@ SyncState& State() {
 
 struct TThread::Impl {
   std::thread thread;
+  // Held by Start() until `thread` is stored: a thread freed on terminate may otherwise run to its
+  // end and delete the object before the handle is in place.
+  std::mutex starting;
 };
 
 void InitSynchronize() {
@@ -86,7 +89,13 @@ TThread::~TThread() {
   }
 }
 
-void TThread::Start() { impl_->thread = std::thread(&TThread::Run, this); }
+void TThread::Start() {
+  std::lock_guard<std::mutex> stored(impl_->starting);
+  impl_->thread = std::thread([this] {
+    { std::lock_guard<std::mutex> wait(impl_->starting); }
+    Run(this);
+  });
+}
 
 void TThread::WaitFor() {
   if (!impl_->thread.joinable()) return;

@@ -1,13 +1,5 @@
 #include "package/decode_thread.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <time.h>
-
-#include <cerrno>
-#endif
-
 #include <string_view>
 
 #include "package/archive.h"
@@ -19,20 +11,18 @@
 namespace setup {
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                             const DecodeOptions& options)
+                             const Seams& seams)
     : session_(session),
       package_(std::move(package)),
       installPath_(session.InstallPath),
       view_(view),
-      fs_(options.fileSystem ? *options.fileSystem : SystemFileSystem()),
-      shell_(options.shellFolders ? *options.shellFolders : SystemShellFolders()),
-      pauseMs_(options.pauseMs) {
+      seams_(seams) {
   FreeOnTerminate = true;
   Start();
 }
 
 void TDecodeThread::Execute() {
-  int32_t result;
+  PackageResult result;
   try {
     result = Extract();
   } catch (...) {
@@ -43,11 +33,11 @@ void TDecodeThread::Execute() {
   view_.PostResult({result, std::move(package_)});
 }
 
-int32_t TDecodeThread::Extract() {
+PackageResult TDecodeThread::Extract() {
   if (!package_) return PKG_BAD_HEADER;  // no package was loaded
 
   PackedBuffer packed;
-  int32_t result = VerifyPackage(*package_, packed);
+  PackageResult result = VerifyPackage(*package_, packed);
   if (result != PKG_OK) return result;
   PackageHeader header;
   ReadPackageHeader(*package_, header);
@@ -86,7 +76,7 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
   uint32_t i = 0;
   while (!session_.StopThread) {
     const FileRecord record = ReadFileRecord(archive, i);
-    targetPath_ = GetTargetPath(RecordName(record), installPath_, shell_);
+    targetPath_ = GetTargetPath(RecordName(record), installPath_, seams_.folders);
     status_ = std::u16string(kFileStatusPrefix) + targetPath_;
     ShowStatus();
 
@@ -94,8 +84,8 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
     const uint64_t dataStart = dataArea + record.DataOffset;
     MakeRoomFor(targetPath_);
     try {
-      fs_.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
-      fs_.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
+      seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
+      seams_.files.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
     } catch (...) {
       // The file is skipped; its path is still listed below.
     }
@@ -117,16 +107,17 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
 }
 
 void TDecodeThread::MakeRoomFor(const std::u16string& path) {
-  if (!fs_.FileExists(path)) {
-    MakeDirEx(ExtractFileDir(path), fs_);
+  IFileSystem& files = seams_.files;
+  if (!files.FileExists(path)) {
+    MakeDirEx(ExtractFileDir(path), files);
     return;
   }
-  if (fs_.DeleteFile(path)) return;
+  if (files.DeleteFile(path)) return;
   // In use or protected: move it aside and have Windows delete it at the next restart. The
   // request is made even when the move failed; the write below then fails and skips the file.
   const std::u16string aside = path + u".tmp";
-  fs_.MoveFile(path, aside);
-  fs_.ScheduleDeleteAtReboot(ToAnsi(aside));
+  files.MoveFile(path, aside);
+  files.ScheduleDeleteAtReboot(ToAnsi(aside));
   session_.bRestart = true;
 }
 
@@ -138,15 +129,6 @@ void TDecodeThread::ShowProgress() {
   Synchronize([this] { view_.ShowProgress(progress_); });
 }
 
-void TDecodeThread::Pause() const {
-  if (pauseMs_ == 0) return;
-#ifdef _WIN32
-  ::Sleep(pauseMs_);
-#else
-  struct timespec delay = {static_cast<time_t>(pauseMs_ / 1000), static_cast<long>(pauseMs_ % 1000) * 1000000L};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
-#endif
-}
+void TDecodeThread::Pause() const { seams_.clock.Sleep(kExtractPauseMs); }
 
 }  // namespace setup

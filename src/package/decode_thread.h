@@ -14,19 +14,19 @@
 
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
-#include "platform/filesystem.h"
-#include "platform/shell_folders.h"
+#include "package/package.h"
+#include "platform/seams.h"
 #include "session/install_session.h"
 
 namespace setup {
 
-// Pause after each file but the last, and before the result, in milliseconds. The setup always
-// uses it; a benchmark may pass 0 to measure the pipeline alone.
-constexpr unsigned kExtractPauseMs = 10;
+// Pause after each file but the last, and before the result, in milliseconds, through the clock
+// seam (a benchmark's clock may skip it to measure the pipeline alone).
+constexpr uint32_t kExtractPauseMs = 10;
 
 // What a run hands back to the main window.
 struct DecodeResult {
-  int32_t code = 0;  // a PackageResult
+  PackageResult code = PKG_OK;
   // The stream the worker was lent, as the run left it (emptied after PKG_DONE). Null only when
   // the worker was lent none.
   std::unique_ptr<TMemoryStream> ResStream;
@@ -46,20 +46,15 @@ class IDecodeView {
   virtual void PostResult(DecodeResult result) = 0;
 };
 
-struct DecodeOptions {
-  IFileSystem* fileSystem = nullptr;    // nullptr: SystemFileSystem()
-  IShellFolders* shellFolders = nullptr;  // nullptr: SystemShellFolders()
-  unsigned pauseMs = kExtractPauseMs;
-};
-
 class TDecodeThread final : public TThread {
  public:
   // Starts running at once and frees itself when done; keep no reference to it. `package` is the
   // loaded package (null: none was loaded, the run ends with PKG_BAD_HEADER); it comes back with
-  // the result. The session's InstallPath is read once, here: it is the folder of this run. The
-  // session and the view must outlive the run (until PostResult has returned).
+  // the result. The session's InstallPath is read once, here: it is the folder of this run. Files,
+  // special folders and pauses go through `seams`. The session, the view and the seams must
+  // outlive the run (until PostResult has returned).
   TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                const DecodeOptions& options = {});
+                const Seams& seams);
 
   static constexpr char16_t kUnpackingStatus[] = u"正在解压数据请稍候...";
   static constexpr char16_t kFileStatusPrefix[] = u"处理文件: ";
@@ -68,7 +63,7 @@ class TDecodeThread final : public TThread {
   void Execute() override;
 
  private:
-  int32_t Extract();
+  PackageResult Extract();
   void ExtractFiles(uint32_t fileCount);
   void MakeRoomFor(const std::u16string& path);
   void ShowStatus();
@@ -79,9 +74,7 @@ class TDecodeThread final : public TThread {
   std::unique_ptr<TMemoryStream> package_;  // the session's ResStream, lent for this run
   const std::u16string installPath_;
   IDecodeView& view_;
-  IFileSystem& fs_;
-  IShellFolders& shell_;
-  const unsigned pauseMs_;
+  const Seams seams_;
 
   int32_t progress_ = 0;
   std::u16string targetPath_;

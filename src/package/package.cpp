@@ -8,7 +8,7 @@
 
 namespace setup {
 
-const char* PackageResultName(int32_t code) {
+const char* PackageResultName(PackageResult code) {
   switch (code) {
     case PKG_OK: return "PKG_OK";
     case PKG_BAD_HEADER: return "PKG_BAD_HEADER";
@@ -69,7 +69,7 @@ bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header) {
   return read == bytes.size();
 }
 
-int32_t VerifyPackage(TMemoryStream& stream, PackedBuffer& packed) {
+PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed) {
   packed.reset();
   PackageHeader header;
   ReadPackageHeader(stream, header);
@@ -94,7 +94,7 @@ int32_t VerifyPackage(TMemoryStream& stream, PackedBuffer& packed) {
   return PKG_OK;
 }
 
-int32_t UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream) {
+PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream) {
   // The package copy in the stream goes first, so the peak is the packed copy plus the output.
   stream.Clear();
   TSevenZipClass decoder;

@@ -15,8 +15,9 @@
 
 namespace setup {
 
-// Result codes of verification, decompression and extraction (wParam of WM_PACKAGE_RESULT).
-enum PackageResult : int32_t {
+// Result codes of verification, decompression and extraction. The numbers are the system's: they
+// travel as the wParam of WM_PACKAGE_RESULT, the one place where they become an integer.
+enum class PackageResult : int32_t {
   PKG_OK = 0,
   PKG_BAD_HEADER = 10,     // mark wrong, or length is not 48 + PackedSize
   PKG_BAD_DIGEST = 11,     // MD5 of the packed data differs from Digest
@@ -24,9 +25,10 @@ enum PackageResult : int32_t {
   PKG_BAD_SIZE = 13,       // decompressed size differs from UnpackedSize
   PKG_DONE = 15,           // the file loop has ended
 };
+using enum PackageResult;
 
-// Name of a result code ("PKG_BAD_DIGEST"), for tools and logs.
-const char* PackageResultName(int32_t code);
+// Name of a result code ("PKG_BAD_DIGEST"), for tools and logs; "PKG_UNKNOWN" for any other number.
+const char* PackageResultName(PackageResult code);
 
 constexpr uint32_t WM_PACKAGE_RESULT = 1024 + 100;  // WM_USER + 100
 
@@ -66,13 +68,13 @@ using PackedBuffer = std::unique_ptr<uint8_t[]>;
 
 // Checks mark, length and digest of the package in `stream`. On PKG_OK `packed` holds a copy of
 // the PackedSize bytes after the header; the stream is left untouched either way.
-int32_t VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
+PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
 
 // Replaces the content of `stream` with the archive decoded from `packed` (`packedSize` bytes),
 // then checks its size against `unpackedSize`. Releases `packed` after decoding.
 // PKG_DECODE_FAILED when the decoder refuses the stream (or its memory cannot be had),
 // PKG_BAD_SIZE when the size differs.
-int32_t UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
+PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
 
 // Decodes one LZMA-alone stream (13-byte stream header, then the compressed bytes) into `output`,
 // which is sized once from the stream header's size field. True when the decoder reported success.

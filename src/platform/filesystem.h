@@ -1,13 +1,15 @@
 // File-system seam. Paths are UTF-16 text in Windows form (backslash separators).
 //
 // SystemFileSystem() is the real one: Win32 calls on Windows; on the host, POSIX calls on the
-// same text with every backslash read as '/', so native tests work on real files in temp folders.
-// Tests wrap it to inject single failures (a delete refused, a folder not creatable).
+// same text with every backslash read as '/', so native tests work on real files in temp folders,
+// and the Win32 code Windows gives in the same case. Tests wrap it to inject single failures (a
+// delete refused, a folder not creatable).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "platform/os_result.h"
 
 #ifdef _WIN32
 // windows.h maps DeleteFile and MoveFile to their W forms; the seam's methods keep their own
@@ -25,19 +27,19 @@ class IFileSystem {
 
   virtual bool FileExists(const std::u16string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::u16string& path) = 0;
-  virtual bool CreateDir(const std::u16string& path) = 0;        // one level (CreateDirectoryW)
-  virtual bool DeleteFile(const std::u16string& path) = 0;       // DeleteFileW
-  virtual bool MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
+  virtual OsResult CreateDir(const std::u16string& path) = 0;    // one level (CreateDirectoryW)
+  virtual OsResult DeleteFile(const std::u16string& path) = 0;   // DeleteFileW
+  virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
   // MoveFileExA(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT); the path is passed in ANSI form.
-  virtual bool ScheduleDeleteAtReboot(const std::string& ansiPath) = 0;
+  virtual OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) = 0;
   // Creates or replaces the file with exactly these bytes (the memory stream's SaveToFile).
-  // Throws std::runtime_error naming the path when the file cannot be created or written.
+  // Throws OsError naming the path when the file cannot be created or written.
   virtual void SaveToFile(const std::u16string& path, const void* data, size_t size) = 0;
   // Opens the file (GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING) and sets only its last-write
   // time: a FILETIME value, 100 ns units since 1601-01-01 UTC.
-  virtual bool SetLastWriteTime(const std::u16string& path, uint64_t fileTime) = 0;
-  // Whole file content, or nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFile(const std::u16string& path) = 0;
+  virtual OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) = 0;
+  // Whole file content.
+  virtual OsValue<std::string> ReadFile(const std::u16string& path) = 0;
 };
 
 IFileSystem& SystemFileSystem();

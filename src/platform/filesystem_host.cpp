@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <stdexcept>
 
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
@@ -26,50 +25,93 @@ bool StatIs(const std::u16string& path, mode_t kind) {
   return ::stat(HostPath(path).c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
+bool FolderExists(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The code for a failed call on `hostPath` with this errno. Windows tells a missing file
+// (ERROR_FILE_NOT_FOUND) from a missing folder above it (ERROR_PATH_NOT_FOUND); so does this.
+OsResult Failure(const std::string& hostPath, int error) {
+  if (error == ENOENT) {
+    const size_t slash = hostPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+    return FailedWith(FolderExists(folder) ? kErrorFileNotFound : kErrorPathNotFound);
+  }
+  return FailedWith(Win32ErrorFromErrno(error));
+}
+
+// An empty path names nothing; Windows answers it with ERROR_PATH_NOT_FOUND.
+constexpr OsResult kEmptyPath{kErrorPathNotFound};
+
 class HostFileSystem : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override { return StatIs(path, S_IFREG); }
   bool DirectoryExists(const std::u16string& path) override { return StatIs(path, S_IFDIR); }
 
-  bool CreateDir(const std::u16string& path) override {
-    return !path.empty() && ::mkdir(HostPath(path).c_str(), 0755) == 0;
+  OsResult CreateDir(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    if (::mkdir(HostPath(path).c_str(), 0755) == 0) return kOsSuccess;
+    // ENOENT from mkdir is a missing folder above: Windows says ERROR_PATH_NOT_FOUND.
+    return FailedWith(errno == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(errno));
   }
 
-  bool DeleteFile(const std::u16string& path) override {
-    return FileExists(path) && ::unlink(HostPath(path).c_str()) == 0;
+  OsResult DeleteFile(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return Failure(p, errno);
+    if (!S_ISREG(st.st_mode)) return FailedWith(kErrorAccessDenied);  // as DeleteFileW refuses a folder
+    if (::unlink(p.c_str()) != 0) return Failure(p, errno);
+    return kOsSuccess;
   }
 
   // Like MoveFileW: never replaces an existing target.
-  bool MoveFile(const std::u16string& from, const std::u16string& to) override {
-    if (from.empty() || to.empty()) return false;
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    if (from.empty() || to.empty()) return kEmptyPath;
+    const std::string source = HostPath(from);
+    const std::string target = HostPath(to);
     struct stat st;
-    if (::lstat(HostPath(to).c_str(), &st) == 0) return false;
-    return ::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+    if (::lstat(source.c_str(), &st) != 0) return Failure(source, errno);
+    if (::lstat(target.c_str(), &st) == 0) return FailedWith(kErrorAlreadyExists);
+    if (::rename(source.c_str(), target.c_str()) != 0) return Failure(target, errno);
+    return kOsSuccess;
   }
 
   // There is no restart on the host; tests that need the request wrap this seam.
-  bool ScheduleDeleteAtReboot(const std::string&) override { return false; }
+  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
 
   void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
     const std::string p = HostPath(path);
-    const int fd = path.empty() ? -1 : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create file: " + p);
+    if (path.empty()) throw OsError("cannot create file: " + p, kEmptyPath);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      // O_CREAT: a missing name cannot be the file's own, so ENOENT is a missing folder.
+      const int error = errno;
+      throw OsError("cannot create file: " + p,
+                    FailedWith(error == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(error)));
+    }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
       const ssize_t n = ::write(fd, bytes, size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
+        const OsResult failure = FailedWith(n < 0 ? Win32ErrorFromErrno(errno) : kErrorWriteFault);
         ::close(fd);
-        throw std::runtime_error("cannot write file: " + p);
+        throw OsError("cannot write file: " + p, failure);
       }
       bytes += n;
       size -= static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) throw std::runtime_error("cannot write file: " + p);
+    if (::close(fd) != 0) throw OsError("cannot write file: " + p, FailedWith(Win32ErrorFromErrno(errno)));
   }
 
-  bool SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
-    if (!FileExists(path)) return false;
+  OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return Failure(p, errno);
+    if (!S_ISREG(st.st_mode)) return FailedWith(kErrorAccessDenied);  // a folder is not opened for writing
     // FILETIME ticks are 100 ns since 1601-01-01 UTC; the Unix epoch is 11644473600 s later.
     constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
     const int64_t ticks = static_cast<int64_t>(fileTime - kUnixEpoch);
@@ -84,20 +126,25 @@ class HostFileSystem : public IFileSystem {
     }
     times[1].tv_sec = static_cast<time_t>(sec);
     times[1].tv_nsec = static_cast<long>(rem * 100);
-    return ::utimensat(AT_FDCWD, HostPath(path).c_str(), times, 0) == 0;
+    if (::utimensat(AT_FDCWD, p.c_str(), times, 0) != 0) return Failure(p, errno);
+    return kOsSuccess;
   }
 
-  std::optional<std::string> ReadFile(const std::u16string& path) override {
-    if (!FileExists(path)) return std::nullopt;
-    FILE* f = std::fopen(HostPath(path).c_str(), "rb");
-    if (!f) return std::nullopt;
+  OsValue<std::string> ReadFile(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return Failure(p, errno);
+    if (!S_ISREG(st.st_mode)) return FailedWith(kErrorAccessDenied);
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return Failure(p, errno);
     std::string out;
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) return std::nullopt;
+    if (!ok) return FailedWith(kErrorReadFault);
     return out;
   }
 };

@@ -1,18 +1,13 @@
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
-
-std::string Describe(const char* what, const std::u16string& path) {
-  return std::string(what) + ": " + ToUtf8(path) + " (error " + std::to_string(::GetLastError()) + ")";
-}
 
 class FileSystemWin32 : public IFileSystem {
  public:
@@ -24,50 +19,57 @@ class FileSystemWin32 : public IFileSystem {
     const DWORD a = ::GetFileAttributesW(W(path));
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
-  bool CreateDir(const std::u16string& path) override { return ::CreateDirectoryW(W(path), nullptr) != 0; }
-  bool DeleteFile(const std::u16string& path) override { return ::DeleteFileW(W(path)) != 0; }
-  bool MoveFile(const std::u16string& from, const std::u16string& to) override {
-    return ::MoveFileW(W(from), W(to)) != 0;
+  OsResult CreateDir(const std::u16string& path) override { return Checked(::CreateDirectoryW(W(path), nullptr)); }
+  OsResult DeleteFile(const std::u16string& path) override { return Checked(::DeleteFileW(W(path))); }
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    return Checked(::MoveFileW(W(from), W(to)));
   }
-  bool ScheduleDeleteAtReboot(const std::string& ansiPath) override {
-    return ::MoveFileExA(ansiPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+  OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) override {
+    return Checked(::MoveFileExA(ansiPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   }
 
   // The memory stream's SaveToFile: create (or truncate) with no sharing, write, close.
   void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
     UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw std::runtime_error(Describe("cannot create file", path));
+    // The code is read before the message is built, which may touch the last error.
+    if (!file) {
+      const OsResult error = LastOsError();
+      throw OsError("cannot create file: " + ToUtf8(path), error);
+    }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
       const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
       DWORD written = 0;
-      if (!::WriteFile(file.Get(), bytes, chunk, &written, nullptr) || written == 0)
-        throw std::runtime_error(Describe("cannot write file", path));
+      const BOOL wrote = ::WriteFile(file.Get(), bytes, chunk, &written, nullptr);
+      if (!wrote || written == 0) {
+        const OsResult error = wrote ? FailedWith(ERROR_WRITE_FAULT) : LastOsError();
+        throw OsError("cannot write file: " + ToUtf8(path), error);
+      }
       bytes += written;
       size -= written;
     }
   }
 
-  bool SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
+  OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
     UniqueFileHandle file(::CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) return LastOsError();
     FILETIME ft;
     ft.dwLowDateTime = static_cast<DWORD>(fileTime);
     ft.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-    return ::SetFileTime(file.Get(), nullptr, nullptr, &ft) != 0;
+    return Checked(::SetFileTime(file.Get(), nullptr, nullptr, &ft));
   }
 
-  std::optional<std::string> ReadFile(const std::u16string& path) override {
+  OsValue<std::string> ReadFile(const std::u16string& path) override {
     UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
+    if (!file) return LastOsError();
     std::string out;
     char buffer[65536];
     for (;;) {
       DWORD n = 0;
-      if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) return std::nullopt;
+      if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) return LastOsError();
       if (n == 0) break;
       out.append(buffer, n);
     }

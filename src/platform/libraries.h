@@ -2,11 +2,13 @@
 // form `void __cdecl f(char* buffer)` that fill a caller-owned buffer with ANSI text.
 //
 // SystemLibraries() uses the Win32 calls on Windows. On the host nothing can be loaded
-// (HostLibraries answers from a table that tests fill).
+// (HostLibraries answers from a table that tests fill, and ERROR_MOD_NOT_FOUND for any other path).
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "platform/os_result.h"
 
 namespace setup {
 
@@ -27,8 +29,8 @@ class ILoadedLibrary {
 class ILibraries {
  public:
   virtual ~ILibraries() = default;
-  // LoadLibraryA with the ANSI path; nothing when loading fails.
-  virtual std::unique_ptr<ILoadedLibrary> Load(const std::string& pathAnsi) = 0;
+  // LoadLibraryA with the ANSI path; the loaded library (never null), or why it did not load.
+  virtual OsValue<std::unique_ptr<ILoadedLibrary>> Load(const std::string& pathAnsi) = 0;
 };
 
 ILibraries& SystemLibraries();

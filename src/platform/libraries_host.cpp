@@ -23,11 +23,11 @@ class HostLoadedLibrary : public ILoadedLibrary {
 
 }  // namespace
 
-std::unique_ptr<ILoadedLibrary> HostLibraries::Load(const std::string& pathAnsi) {
+OsValue<std::unique_ptr<ILoadedLibrary>> HostLibraries::Load(const std::string& pathAnsi) {
   loads.push_back(pathAnsi);
   auto it = libraries.find(pathAnsi);
-  if (it == libraries.end()) return nullptr;
-  return std::make_unique<HostLoadedLibrary>(*this, it->second);
+  if (it == libraries.end()) return FailedWith(kErrorModNotFound);
+  return std::unique_ptr<ILoadedLibrary>(std::make_unique<HostLoadedLibrary>(*this, it->second));
 }
 
 ILibraries& SystemLibraries() {

@@ -14,7 +14,7 @@ class HostLibraries : public ILibraries {
  public:
   using Exports = std::map<std::string, std::string>;  // export name -> text it writes
 
-  std::unique_ptr<ILoadedLibrary> Load(const std::string& pathAnsi) override;
+  OsValue<std::unique_ptr<ILoadedLibrary>> Load(const std::string& pathAnsi) override;
 
   std::map<std::string, Exports> libraries;
   std::vector<std::string> loads;  // every path asked for

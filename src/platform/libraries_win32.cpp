@@ -5,6 +5,7 @@
 
 #include "platform/libraries.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
@@ -31,10 +32,10 @@ class Win32LoadedLibrary : public ILoadedLibrary {
 
 class Win32Libraries : public ILibraries {
  public:
-  std::unique_ptr<ILoadedLibrary> Load(const std::string& pathAnsi) override {
+  OsValue<std::unique_ptr<ILoadedLibrary>> Load(const std::string& pathAnsi) override {
     UniqueModule module(::LoadLibraryA(pathAnsi.c_str()));
-    if (!module) return nullptr;
-    return std::make_unique<Win32LoadedLibrary>(std::move(module));
+    if (!module) return LastOsError();
+    return std::unique_ptr<ILoadedLibrary>(std::make_unique<Win32LoadedLibrary>(std::move(module)));
   }
 };
 

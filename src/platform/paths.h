@@ -12,12 +12,12 @@ namespace setup {
 
 // Path of a special folder by CSIDL number, without a trailing backslash; empty text when the
 // shell cannot give it.
-std::u16string GetFilePath(int csidl, IShellFolders& shell = SystemShellFolders());
+std::u16string GetFilePath(int csidl, IShellFolders& shell);
 
 // Creates the folder `path` and every missing folder above it, walking from the drive root
 // ("D:\" when the path holds ":\", else from its first character) one component at a time:
 // each prefix that is not an existing folder is created. Failures are ignored.
-void MakeDirEx(const std::u16string& path, IFileSystem& fs = SystemFileSystem());
+void MakeDirEx(const std::u16string& path, IFileSystem& fs);
 
 // The folder part of a path: the text up to its last backslash, without that backslash except
 // for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os_result.h"
+
 namespace setup {
 
 class IProcesses {
@@ -15,10 +17,10 @@ class IProcesses {
   // CreateProcessA with no application name, this command line (ANSI), no inheritance, no
   // creation flags, inherited environment and folder, STARTUPINFOA with STARTF_USESHOWWINDOW and
   // SW_HIDE. When `wait` is set and the start succeeded, waits (INFINITE) for the process.
-  // Returns whether CreateProcessA succeeded.
-  virtual bool StartHidden(const std::string& commandLineAnsi, bool wait) = 0;
+  // Fails as CreateProcessA failed.
+  virtual OsResult StartHidden(const std::string& commandLineAnsi, bool wait) = 0;
   // CreateProcessW with `path` as the application, no arguments, default STARTUPINFOW; not waited.
-  virtual bool StartProgram(const std::u16string& path) = 0;
+  virtual OsResult StartProgram(const std::u16string& path) = 0;
 };
 
 IProcesses& SystemProcesses();

@@ -1,5 +1,6 @@
 // Host side of the process-start seam: records every request and starts nothing.
-// Tests read `requests` and can make starts fail.
+// Tests read `requests` and can make starts fail (with ERROR_FILE_NOT_FOUND, as for a program
+// that is not there, unless they choose another code).
 #pragma once
 
 #include <string>
@@ -17,17 +18,21 @@ class HostProcesses : public IProcesses {
     std::u16string program;   // StartProgram's path; empty for StartHidden
   };
 
-  bool StartHidden(const std::string& commandLineAnsi, bool wait) override {
+  OsResult StartHidden(const std::string& commandLineAnsi, bool wait) override {
     requests.push_back({commandLineAnsi, wait, {}});
-    return startSucceeds;
+    return Outcome();
   }
-  bool StartProgram(const std::u16string& path) override {
+  OsResult StartProgram(const std::u16string& path) override {
     requests.push_back({{}, false, path});
-    return startSucceeds;
+    return Outcome();
   }
 
   std::vector<Request> requests;
   bool startSucceeds = true;
+  uint32_t startError = kErrorFileNotFound;  // the code of a refused start
+
+ private:
+  OsResult Outcome() const { return startSucceeds ? kOsSuccess : FailedWith(startError); }
 };
 
 }  // namespace setup

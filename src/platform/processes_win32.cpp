@@ -5,13 +5,14 @@
 #include "platform/processes.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
 
 class Win32Processes : public IProcesses {
  public:
-  bool StartHidden(const std::string& commandLineAnsi, bool wait) override {
+  OsResult StartHidden(const std::string& commandLineAnsi, bool wait) override {
     STARTUPINFOA si;
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
@@ -23,24 +24,24 @@ class Win32Processes : public IProcesses {
     std::vector<char> cmd(commandLineAnsi.begin(), commandLineAnsi.end());
     cmd.push_back('\0');
     if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      return false;
+      return LastOsError();
     }
     ProcessHandles handles(pi);
     if (wait) ::WaitForSingleObject(handles.process.Get(), INFINITE);
-    return true;
+    return kOsSuccess;
   }
 
-  bool StartProgram(const std::u16string& path) override {
+  OsResult StartProgram(const std::u16string& path) override {
     STARTUPINFOW si;
     ZeroMemory(&si, sizeof si);
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof pi);
     if (!::CreateProcessW(W(path), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      return false;
+      return LastOsError();
     }
     ProcessHandles handles(pi);
-    return true;
+    return kOsSuccess;
   }
 };
 

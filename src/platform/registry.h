@@ -1,12 +1,14 @@
 // Registry seam: the ANSI registry calls the setup makes, addressed by root and sub-key path.
 //
 // SystemRegistry() is the real registry on Windows. On the host it is an in-memory registry
-// (HostRegistry) that tests inspect and can make refuse a key or a value.
+// (HostRegistry) that tests inspect and can make refuse a key or a value; it answers with the
+// codes the registry gives.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "platform/os_result.h"
 
 namespace setup {
 
@@ -26,14 +28,14 @@ class IRegistry {
  public:
   virtual ~IRegistry() = default;
   // RegCreateKeyA: opens the key, creating it and missing parents; closes it again.
-  virtual bool CreateKey(RegRoot root, const std::string& subKey) = 0;
-  // RegCreateKeyA + RegSetValueExA + RegCloseKey. False when the key cannot be created/opened
-  // or the value cannot be set.
-  virtual bool SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
-                        const std::string& data) = 0;
-  // RegOpenKeyExA(KEY_READ) + RegQueryValueExA. Nothing when the key or value is missing.
-  virtual std::optional<RegValue> QueryValue(RegRoot root, const std::string& subKey,
-                                             const std::string& name) = 0;
+  virtual OsResult CreateKey(RegRoot root, const std::string& subKey) = 0;
+  // RegCreateKeyA + RegSetValueExA + RegCloseKey. Fails with the status of the first call that
+  // failed: the key cannot be created or opened, or the value cannot be set.
+  virtual OsResult SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                            const std::string& data) = 0;
+  // RegOpenKeyExA(KEY_READ) + RegQueryValueExA. ERROR_FILE_NOT_FOUND when the key or the value is
+  // missing.
+  virtual OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) = 0;
 };
 
 IRegistry& SystemRegistry();

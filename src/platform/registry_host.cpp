@@ -33,9 +33,16 @@ bool HostRegistry::Refused(RegRoot root, const std::string& path) const {
   return false;
 }
 
-HostRegistry::Key* HostRegistry::Create(RegRoot root, const std::string& subKey) {
+HostRegistry::Key* HostRegistry::Create(RegRoot root, const std::string& subKey, OsResult& failure) {
   const auto path = Normalise(subKey);
-  if (!path || Refused(root, *path)) return nullptr;
+  if (!path) {
+    failure = FailedWith(kErrorBadPathname);
+    return nullptr;
+  }
+  if (Refused(root, *path)) {
+    failure = FailedWith(kErrorAccessDenied);
+    return nullptr;
+  }
   // Every missing parent is created on the way down.
   for (size_t pos = path->find('\\'); pos != std::string::npos; pos = path->find('\\', pos + 1)) {
     keys_.try_emplace(KeyId{root, path->substr(0, pos)});
@@ -43,34 +50,40 @@ HostRegistry::Key* HostRegistry::Create(RegRoot root, const std::string& subKey)
   return &keys_[KeyId{root, *path}];
 }
 
-bool HostRegistry::CreateKey(RegRoot root, const std::string& subKey) { return Create(root, subKey) != nullptr; }
+OsResult HostRegistry::CreateKey(RegRoot root, const std::string& subKey) {
+  OsResult failure;
+  Create(root, subKey, failure);
+  return failure;
+}
 
-bool HostRegistry::SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
-                            const std::string& data) {
-  Key* key = Create(root, subKey);
-  if (!key) return false;
-  if (refusedValues_.count({KeyId{root, *Normalise(subKey)}, Lower(name)})) return false;
+OsResult HostRegistry::SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                                const std::string& data) {
+  OsResult failure;
+  Key* key = Create(root, subKey, failure);
+  if (!key) return failure;
+  if (refusedValues_.count({KeyId{root, *Normalise(subKey)}, Lower(name)})) return FailedWith(kErrorAccessDenied);
   const std::string lowerName = Lower(name);
   for (auto& [storedName, value] : key->values) {
     if (Lower(storedName) == lowerName) {
       value = RegValue{type, data};
-      return true;
+      return kOsSuccess;
     }
   }
   key->values.emplace_back(name, RegValue{type, data});
-  return true;
+  return kOsSuccess;
 }
 
-std::optional<RegValue> HostRegistry::QueryValue(RegRoot root, const std::string& subKey, const std::string& name) {
+OsValue<RegValue> HostRegistry::QueryValue(RegRoot root, const std::string& subKey, const std::string& name) {
   const auto path = Normalise(subKey);
-  if (!path || Refused(root, *path)) return std::nullopt;
+  if (!path) return FailedWith(kErrorBadPathname);
+  if (Refused(root, *path)) return FailedWith(kErrorAccessDenied);
   const auto it = keys_.find(KeyId{root, *path});
-  if (it == keys_.end()) return std::nullopt;
+  if (it == keys_.end()) return FailedWith(kErrorFileNotFound);
   const std::string lowerName = Lower(name);
   for (const auto& [storedName, value] : it->second.values) {
     if (Lower(storedName) == lowerName) return value;
   }
-  return std::nullopt;
+  return FailedWith(kErrorFileNotFound);
 }
 
 bool HostRegistry::KeyExists(RegRoot root, const std::string& subKey) const {
@@ -102,11 +115,9 @@ void HostRegistry::Clear() {
   refusedValues_.clear();
 }
 
-HostRegistry& SystemHostRegistry() {
+IRegistry& SystemRegistry() {
   static HostRegistry registry;
   return registry;
 }
-
-IRegistry& SystemRegistry() { return SystemHostRegistry(); }
 
 }  // namespace setup

@@ -1,4 +1,5 @@
-// The host's registry: an in-memory tree that SystemRegistry() returns in native builds.
+// The host's registry: an in-memory tree. SystemRegistry() returns one in native builds; tests
+// make their own.
 //
 // Key paths and value names are ANSI bytes, matched without regard to ASCII letter case, as the
 // registry does. Tests inspect what was written and can make one key or one value refuse.
@@ -18,12 +19,13 @@ namespace setup {
 
 class HostRegistry final : public IRegistry {
  public:
-  // A sub-key with a leading backslash is refused, as RegCreateKeyA refuses it; a trailing one
-  // is ignored. The empty sub-key is the root itself.
-  bool CreateKey(RegRoot root, const std::string& subKey) override;
-  bool SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
-                const std::string& data) override;
-  std::optional<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override;
+  // A sub-key with a leading backslash is refused with ERROR_BAD_PATHNAME, as RegCreateKeyA
+  // refuses it; a trailing one is ignored. The empty sub-key is the root itself. A refused key or
+  // value (below) fails with ERROR_ACCESS_DENIED; a missing one reads as ERROR_FILE_NOT_FOUND.
+  OsResult CreateKey(RegRoot root, const std::string& subKey) override;
+  OsResult SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                    const std::string& data) override;
+  OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override;
 
   bool KeyExists(RegRoot root, const std::string& subKey) const;
   // Value names of a key, in the order they were first written.
@@ -44,14 +46,12 @@ class HostRegistry final : public IRegistry {
 
   static std::optional<std::string> Normalise(const std::string& subKey);
   bool Refused(RegRoot root, const std::string& path) const;
-  Key* Create(RegRoot root, const std::string& subKey);
+  // The key, created with its parents; null with `failure` set when it cannot be.
+  Key* Create(RegRoot root, const std::string& subKey, OsResult& failure);
 
   std::map<KeyId, Key> keys_;
   std::set<KeyId> refusedKeys_;
   std::set<std::pair<KeyId, std::string>> refusedValues_;
 };
-
-// The instance behind SystemRegistry() in native builds.
-HostRegistry& SystemHostRegistry();
 
 }  // namespace setup

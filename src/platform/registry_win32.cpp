@@ -4,6 +4,7 @@
 
 #include "platform/registry.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
@@ -21,24 +22,24 @@ HKEY RootHandle(RegRoot root) {
 
 class Win32Registry final : public IRegistry {
  public:
-  bool CreateKey(RegRoot root, const std::string& subKey) override {
+  OsResult CreateKey(RegRoot root, const std::string& subKey) override {
     UniqueRegKey key;
-    return ::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()) == ERROR_SUCCESS;
+    return FromStatus(::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()));
   }
 
-  bool SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
-                const std::string& data) override {
+  OsResult SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                    const std::string& data) override {
     UniqueRegKey key;
-    if (::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()) != ERROR_SUCCESS) return false;
-    return ::RegSetValueExA(key.Get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                            static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    const OsResult created = FromStatus(::RegCreateKeyA(RootHandle(root), subKey.c_str(), key.Put()));
+    if (!created) return created;
+    return FromStatus(::RegSetValueExA(key.Get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                                       static_cast<DWORD>(data.size())));
   }
 
-  std::optional<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override {
+  OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override {
     UniqueRegKey key;
-    if (::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) {
-      return std::nullopt;
-    }
+    const OsResult opened = FromStatus(::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()));
+    if (!opened) return opened;
     DWORD type = 0;
     DWORD size = 0;
     LSTATUS status = ::RegQueryValueExA(key.Get(), name.c_str(), nullptr, &type, nullptr, &size);
@@ -53,7 +54,7 @@ class Win32Registry final : public IRegistry {
       }
       size = got;
     }
-    return std::nullopt;
+    return FromStatus(status);
   }
 };
 

@@ -1,12 +1,12 @@
 // Special folders by CSIDL number (SHGetSpecialFolderLocation + SHGetPathFromIDListA).
 //
-// SystemShellFolders() asks the shell on Windows. On the host it answers from a folder map that
-// tests fill (HostShellFolders), and nothing for a CSIDL not in the map.
+// SystemShellFolders() asks the shell on Windows. On the host it is a HostShellFolders with no
+// folder at all; tests make their own and fill it.
 #pragma once
 
-#include <map>
-#include <optional>
 #include <string>
+
+#include "platform/os_result.h"
 
 namespace setup {
 
@@ -22,16 +22,12 @@ constexpr int kCsidlProgramFilesCommon = 43;
 class IShellFolders {
  public:
   virtual ~IShellFolders() = default;
-  // The folder's path as the shell's ANSI text (no trailing backslash), or nothing on failure.
-  virtual std::optional<std::string> FolderPath(int csidl) = 0;
+  // The folder's path as the shell's ANSI text (no trailing backslash). A failed
+  // SHGetSpecialFolderLocation gives the Win32 code inside its HRESULT; a folder without a
+  // file-system path gives ERROR_PATH_NOT_FOUND.
+  virtual OsValue<std::string> FolderPath(int csidl) = 0;
 };
 
 IShellFolders& SystemShellFolders();
-
-#ifndef _WIN32
-// Host builds: the folder map SystemShellFolders() answers from (CSIDL -> ANSI path without a
-// trailing backslash). Empty at start; tests fill it before use and clear it afterwards.
-std::map<int, std::string>& HostShellFolders();
-#endif
 
 }  // namespace setup

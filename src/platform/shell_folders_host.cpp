@@ -1,26 +1,9 @@
-#include "platform/shell_folders.h"
+#include "platform/shell_folders_host.h"
 
 namespace setup {
-namespace {
-
-class HostShellFoldersImpl : public IShellFolders {
- public:
-  std::optional<std::string> FolderPath(int csidl) override {
-    const auto it = HostShellFolders().find(csidl);
-    if (it == HostShellFolders().end()) return std::nullopt;
-    return it->second;
-  }
-};
-
-}  // namespace
-
-std::map<int, std::string>& HostShellFolders() {
-  static std::map<int, std::string> folders;
-  return folders;
-}
 
 IShellFolders& SystemShellFolders() {
-  static HostShellFoldersImpl shell;
+  static HostShellFolders shell;
   return shell;
 }
 

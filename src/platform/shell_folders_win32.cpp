@@ -3,17 +3,20 @@
 
 #include "platform/shell_folders.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
 
 class ShellFoldersWin32 : public IShellFolders {
  public:
-  std::optional<std::string> FolderPath(int csidl) override {
+  OsValue<std::string> FolderPath(int csidl) override {
     UniqueCoTaskMem<ITEMIDLIST> items;
-    if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, items.Put())) || !items) return std::nullopt;
+    const OsResult located = FromHresult(::SHGetSpecialFolderLocation(nullptr, csidl, items.Put()));
+    if (!located) return located;
+    if (!items) return FailedWith(ERROR_PATH_NOT_FOUND);
     char buffer[MAX_PATH] = {};  // zeroed: a failed conversion leaves it empty
-    if (!::SHGetPathFromIDListA(items.Get(), buffer)) return std::nullopt;
+    if (!::SHGetPathFromIDListA(items.Get(), buffer)) return FailedWith(ERROR_PATH_NOT_FOUND);
     buffer[MAX_PATH - 1] = '\0';
     return std::string(buffer);
   }

@@ -1,5 +1,5 @@
 // Host side of the shell-link seam: records each request, runs `beforeSave` as the real one does
-// on the way to a save, and answers with `result`.
+// on the way to a save, and stops at `stopAt` with `error` (Created: success).
 #pragma once
 
 #include <vector>
@@ -12,14 +12,16 @@ class HostShellLinks : public IShellLinks {
  public:
   LinkResult CreateLink(const ShellLinkRequest& request, const std::function<void()>& beforeSave) override {
     requests.push_back(request);
-    const bool reachesSave = result == LinkResult::Created || result == LinkResult::NoPersistFile ||
-                             result == LinkResult::SaveFailed;
+    const bool reachesSave =
+        stopAt == LinkStep::Created || stopAt == LinkStep::NoPersistFile || stopAt == LinkStep::SaveFailed;
     if (reachesSave && beforeSave) beforeSave();
-    return result;
+    if (stopAt == LinkStep::Created) return {};
+    return {stopAt, error};
   }
 
   std::vector<ShellLinkRequest> requests;
-  LinkResult result = LinkResult::Created;
+  LinkStep stopAt = LinkStep::Created;
+  OsResult error = FailedWith(kErrorAccessDenied);  // the code of a link that stops
 };
 
 }  // namespace setup

@@ -5,6 +5,7 @@
 #include "platform/shell_links.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 
 namespace setup {
 namespace {
@@ -13,24 +14,23 @@ class Win32ShellLinks : public IShellLinks {
  public:
   LinkResult CreateLink(const ShellLinkRequest& request, const std::function<void()>& beforeSave) override {
     ComScope com;
-    if (!com.Ok()) return LinkResult::ComInitFailed;
+    if (!com.Ok()) return {LinkStep::ComInitFailed, FromHresult(com.Result())};
     // The interface owners are declared after the scope, so they are released before CoUninitialize.
     ComPtr<IShellLinkA> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                  reinterpret_cast<void**>(link.Put())))) {
-      return LinkResult::CreateInstanceFailed;
-    }
+    const HRESULT created = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                               reinterpret_cast<void**>(link.Put()));
+    if (FAILED(created)) return {LinkStep::CreateInstanceFailed, FromHresult(created)};
     link.Get()->SetPath(request.targetAnsi.c_str());
     if (!request.descriptionAnsi.empty()) link.Get()->SetDescription(request.descriptionAnsi.c_str());
     if (!request.iconFileAnsi.empty()) link.Get()->SetIconLocation(request.iconFileAnsi.c_str(), 0);
     link.Get()->SetShowCmd(SW_SHOW);
     if (beforeSave) beforeSave();
     ComPtr<IPersistFile> file;
-    if (FAILED(link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Put())))) {
-      return LinkResult::NoPersistFile;
-    }
-    if (FAILED(file.Get()->Save(W(request.linkFile), TRUE))) return LinkResult::SaveFailed;
-    return LinkResult::Created;
+    const HRESULT queried = link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Put()));
+    if (FAILED(queried)) return {LinkStep::NoPersistFile, FromHresult(queried)};
+    const HRESULT saved = file.Get()->Save(W(request.linkFile), TRUE);
+    if (FAILED(saved)) return {LinkStep::SaveFailed, FromHresult(saved)};
+    return {};
   }
 };
 

@@ -18,6 +18,7 @@
 
 #include "forms/memory_stream.h"
 #include "forms/string_list.h"
+#include "session/install_state.h"
 
 namespace setup {
 
@@ -29,8 +30,8 @@ class InstallSession {
   std::u16string InstallPath;
   // Folder of an earlier installation, exactly as recorded in the registry.
   std::u16string sOldPath;
-  // Environment check result: 0 none found, 1 older installed, 2 same version, 3 newer installed.
-  int32_t iCode = 0;
+  // Environment check result: none found, older, same or newer version installed.
+  InstallState iCode = INSTALL_NONE;
   // The package, later the archive. Null until the main window loads it, and while it is lent to
   // the extraction worker.
   std::unique_ptr<TMemoryStream> ResStream;

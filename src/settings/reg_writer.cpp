@@ -1,7 +1,6 @@
 #include "settings/reg_writer.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -27,9 +26,9 @@ struct TypedData {
   std::string bytes;
 };
 
-// Type and stored bytes for a type name; nothing for an unknown type name or a REG_DWORD text
-// that is not an integer.
-std::optional<TypedData> ConvertData(const std::u16string& typeName, const std::u16string& data) {
+// Type and stored bytes for a type name; ERROR_INVALID_PARAMETER for an unknown type name,
+// ERROR_INVALID_DATA for a REG_DWORD text that is not an integer.
+OsValue<TypedData> ConvertData(const std::u16string& typeName, const std::u16string& data) {
   if (typeName == u"REG_SZ") {
     std::string bytes = ToAnsi(data);
     bytes.push_back('\0');  // the byte count given to the registry includes the terminator
@@ -38,11 +37,11 @@ std::optional<TypedData> ConvertData(const std::u16string& typeName, const std::
   if (typeName == u"REG_DWORD") {
     // An invalid integer writes nothing rather than abandoning the caller's install step.
     const auto value = StrToInt32(data);
-    if (!value) return std::nullopt;
+    if (!value) return FailedWith(kErrorInvalidData);
     return TypedData{kRegDword, LittleEndian(*value)};
   }
   if (typeName == u"REG_QWORD") return TypedData{kRegQword, LittleEndian(StrToInt64Def(data, 0))};
-  return std::nullopt;
+  return FailedWith(kErrorInvalidParameter);
 }
 
 }  // namespace
@@ -55,16 +54,17 @@ RegRoot RegRootFromName(const std::u16string& rootName) {
   return RegRoot::LocalMachine;
 }
 
-bool WriteRegValue(const std::u16string& rootName, const std::u16string& subKey, const std::u16string& valueName,
-                   const std::u16string& typeName, const std::u16string& data, IRegistry& registry) {
+OsResult WriteRegValue(const std::u16string& rootName, const std::u16string& subKey, const std::u16string& valueName,
+                       const std::u16string& typeName, const std::u16string& data, IRegistry& registry) {
   const RegRoot root = RegRootFromName(rootName);
   const std::string ansiSubKey = ToAnsi(subKey);
   // The key is created first, whatever the type name: it stays even when no value is written.
-  if (!registry.CreateKey(root, ansiSubKey)) return false;
-  if (valueName.empty()) return true;
+  const OsResult created = registry.CreateKey(root, ansiSubKey);
+  if (!created) return created;
+  if (valueName.empty()) return kOsSuccess;
   const std::string ansiName = ToAnsi(valueName);
   const auto converted = ConvertData(typeName, data);
-  if (!converted) return false;
+  if (!converted) return converted.error();
   return registry.SetValue(root, ansiSubKey, ansiName, converted->type, converted->bytes);
 }
 

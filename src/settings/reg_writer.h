@@ -21,10 +21,11 @@ struct TRegInfo {
 RegRoot RegRootFromName(const std::u16string& rootName);
 
 // Creates the key (always, whatever the type) and writes the value when a name is given.
-// True when the key exists and, if a value was to be written, it was written. A type name other
-// than "REG_SZ", "REG_DWORD", "REG_QWORD", or a REG_DWORD text that is not an integer, writes no
-// value and returns false.
-bool WriteRegValue(const std::u16string& rootName, const std::u16string& subKey, const std::u16string& valueName,
-                   const std::u16string& typeName, const std::u16string& data, IRegistry& registry = SystemRegistry());
+// Success when the key exists and, if a value was to be written, it was written; else the
+// registry's code for the key or the value. A type name other than "REG_SZ", "REG_DWORD",
+// "REG_QWORD" writes no value and fails with ERROR_INVALID_PARAMETER; a REG_DWORD text that is not
+// an integer writes none and fails with ERROR_INVALID_DATA.
+OsResult WriteRegValue(const std::u16string& rootName, const std::u16string& subKey, const std::u16string& valueName,
+                       const std::u16string& typeName, const std::u16string& data, IRegistry& registry);
 
 }  // namespace setup

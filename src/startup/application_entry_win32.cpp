@@ -12,13 +12,14 @@ namespace setup {
 // The main window runs the whole installation. Its creation handler may already end the setup
 // (no package, a declined question, a newer installed version); unattended, the window is never
 // shown and the loop runs until the install ends it.
-int RunApplication(const std::u16string& sParam) {
+int RunApplication(const std::u16string& sParam, const Seams& seams) {
   TApplication& app = Application();
   app.Initialize();
   app.SetTitle(kSetupTitle);
   auto session = std::make_unique<InstallSession>();
   session->sParam = sParam;
-  auto form = std::make_unique<TMainForm>(std::move(session), TMainFormServices::System());
+  auto form =
+      std::make_unique<TMainForm>(std::move(session), seams, SystemMainFormShell(), TMainFormServices::Standard());
   app.SetMainForm(form.get());
   if (!app.Terminated()) {
     if (form->bSilent) {

@@ -21,7 +21,7 @@ bool TStartup::CheckOSVersion() {
   while (true) {
     read = system_.GetVersionExA();
     if (read.ok) return read.majorVersion >= 6;
-    system_.Sleep(kVersionRetryPauseMs);
+    clock_.Sleep(kVersionRetryPauseMs);
     ++versionAttempts_;
     if (versionAttempts_ >= kVersionReadAttempts) break;
   }
@@ -32,12 +32,12 @@ bool TStartup::CheckOSVersion() {
 bool TStartup::IsAdminUser() {
   if (!system_.OpenProbeKey()) return false;
   system_.SetProbeValue();
-  const bool deleted = system_.DeleteProbeValue();
+  const bool deleted = system_.DeleteProbeValue().ok();
   system_.CloseProbeKey();
   return deleted;
 }
 
-bool TStartup::RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters) {
+OsResult TStartup::RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters) {
   return system_.ShellExecuteRunAs(file, parameters);
 }
 

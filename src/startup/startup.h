@@ -1,12 +1,14 @@
 // The start-up sequence of setup.exe: single-instance guard, Windows version probe, rights probe
 // and elevated relaunch, then the application; exceptions that escape the application are shown.
-// Every system call goes through IStartupSystem, so the whole sequence runs natively in tests.
+// Every system call goes through IStartupSystem, and its one pause through the clock seam, so the
+// whole sequence runs natively in tests.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/local_clock.h"
 #include "startup/startup_system.h"
 
 namespace setup {
@@ -29,7 +31,7 @@ std::optional<std::u16string> RelaunchParameters(const std::u16string& param);
 // attempt counter, which the sequence tests after the probe.
 class TStartup {
  public:
-  explicit TStartup(IStartupSystem& system) : system_(system) {}
+  TStartup(IStartupSystem& system, IClock& clock) : system_(system), clock_(clock) {}
 
   // The whole sequence. `runApplication` creates the main window and runs the message loop until
   // the application ends; it is called only when the setup goes on (not a second copy, version
@@ -47,11 +49,12 @@ class TStartup {
   // be opened or a value that cannot be deleted counts as missing rights.
   bool IsAdminUser();
 
-  // Starts `file` with `parameters` through the "runas" verb; the system call's success.
-  bool RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters);
+  // Starts `file` with `parameters` through the "runas" verb; the system call's result.
+  OsResult RunAsAdmin(const std::u16string& file, const std::optional<std::u16string>& parameters);
 
  private:
   IStartupSystem& system_;
+  IClock& clock_;
   int versionAttempts_ = 0;
 };
 

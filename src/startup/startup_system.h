@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/os_result.h"
+
 namespace setup {
 
-// Win32 numbers used by the start-up sequence (the portable code cannot include windows.h).
-constexpr uint32_t kErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
+// Win32 numbers used by the start-up sequence (the portable code cannot include windows.h; the
+// error codes are in platform/os_result.h).
 constexpr uint32_t kMbOk = 0x00000000;         // MB_OK
 constexpr uint32_t kMbIconStop = 0x00000010;   // MB_ICONSTOP (MB_ICONERROR)
 constexpr uint32_t kMbIconInformation = 0x00000040;  // MB_ICONINFORMATION
@@ -45,23 +47,25 @@ class IStartupSystem {
 
   // GetVersionExA with a zeroed OSVERSIONINFOA whose size field is set.
   virtual VersionRead GetVersionExA() = 0;
-  virtual void Sleep(uint32_t milliseconds) = 0;
   // MessageBoxW with no owner window.
   virtual void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) = 0;
 
   // The rights probe on HKEY_LOCAL_MACHINE "SOFTWARE\\Microsoft\\Windows":
-  // RegOpenKeyExW(KEY_ALL_ACCESS); true when the key was opened (the seam keeps it open).
-  virtual bool OpenProbeKey() = 0;
-  // RegSetValueExA of the key's unnamed value: REG_DWORD, 4 bytes holding 0. Result unused.
-  virtual void SetProbeValue() = 0;
-  // RegDeleteValueA of the key's unnamed value; true on success.
-  virtual bool DeleteProbeValue() = 0;
+  // RegOpenKeyExW(KEY_ALL_ACCESS); on success the seam keeps the key open.
+  virtual OsResult OpenProbeKey() = 0;
+  // RegSetValueExA of the key's unnamed value: REG_DWORD, 4 bytes holding 0. The sequence does
+  // not act on its result.
+  virtual OsResult SetProbeValue() = 0;
+  // RegDeleteValueA of the key's unnamed value.
+  virtual OsResult DeleteProbeValue() = 0;
   // RegCloseKey of the opened key.
   virtual void CloseProbeKey() = 0;
 
   // ShellExecuteExW with verb "runas", `file`, `parameters` (a null pointer when there are none),
-  // SW_SHOWNORMAL, no mask flags, no owner window and no working folder. True on success.
-  virtual bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) = 0;
+  // SW_SHOWNORMAL, no mask flags, no owner window and no working folder. A refused consent is
+  // ERROR_CANCELLED.
+  virtual OsResult ShellExecuteRunAs(const std::u16string& file,
+                                     const std::optional<std::u16string>& parameters) = 0;
 };
 
 // The real seam (Windows builds only).

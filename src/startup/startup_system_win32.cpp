@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 #include "startup/startup_system.h"
 
 namespace setup {
@@ -58,39 +59,36 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     return result;
   }
 
-  void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
-
   void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
     ::MessageBoxW(nullptr, W(text), W(caption), flags);
   }
 
-  bool OpenProbeKey() override {
+  OsResult OpenProbeKey() override {
     UniqueRegKey key;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, key.Put()) !=
-        ERROR_SUCCESS) {
-      return false;
-    }
-    probeKey_ = std::move(key);
-    return true;
+    const OsResult opened =
+        FromStatus(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, key.Put()));
+    if (opened) probeKey_ = std::move(key);
+    return opened;
   }
 
-  void SetProbeValue() override {
+  OsResult SetProbeValue() override {
     const DWORD zero = 0;
-    ::RegSetValueExA(probeKey_.Get(), nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+    return FromStatus(
+        ::RegSetValueExA(probeKey_.Get(), nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero)));
   }
 
-  bool DeleteProbeValue() override { return ::RegDeleteValueA(probeKey_.Get(), nullptr) == ERROR_SUCCESS; }
+  OsResult DeleteProbeValue() override { return FromStatus(::RegDeleteValueA(probeKey_.Get(), nullptr)); }
 
   void CloseProbeKey() override { probeKey_.Reset(); }
 
-  bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
+  OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     info.lpVerb = L"runas";
     info.lpFile = W(file);
     info.lpParameters = parameters ? W(*parameters) : nullptr;
     info.nShow = SW_SHOWNORMAL;
-    return ::ShellExecuteExW(&info) != FALSE;
+    return Checked(::ShellExecuteExW(&info));
   }
 
  private:

@@ -93,29 +93,31 @@ const char16_t* InstallCheckMessage(InstallCheck check) {
   return nullptr;
 }
 
-EarlierInstall DecideEarlierInstall(int32_t iCode, bool bSilent) {
+EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent) {
   switch (iCode) {
-    case 1:
-    case 2: return bSilent ? EarlierInstall::Proceed : EarlierInstall::Ask;
-    case 3: return EarlierInstall::Refuse;
-    default: return EarlierInstall::None;
+    case INSTALL_OLDER:
+    case INSTALL_SAME: return bSilent ? EarlierInstall::Proceed : EarlierInstall::Ask;
+    case INSTALL_NEWER: return EarlierInstall::Refuse;
+    case INSTALL_NONE: break;
   }
+  return EarlierInstall::None;
 }
 
-const char16_t* EarlierInstallMessage(int32_t iCode) {
+const char16_t* EarlierInstallMessage(InstallState iCode) {
   switch (iCode) {
-    case 1: return u"安装新版本将覆盖旧版本，是否继续？";
-    case 2: return u"您的电脑上已经安装了相同的版本，是否重新覆盖安装？";
-    case 3: return u"您要安装的版本比原来版本低，安装终止！";
-    default: return nullptr;
+    case INSTALL_OLDER: return u"安装新版本将覆盖旧版本，是否继续？";
+    case INSTALL_SAME: return u"您的电脑上已经安装了相同的版本，是否重新覆盖安装？";
+    case INSTALL_NEWER: return u"您要安装的版本比原来版本低，安装终止！";
+    case INSTALL_NONE: break;
   }
+  return nullptr;
 }
 
-StartRequest ChooseStartRequest(int32_t iCode) {
-  return iCode > 0 ? StartRequest::AutomaticStart : StartRequest::InstallButton;
+StartRequest ChooseStartRequest(InstallState iCode) {
+  return iCode != INSTALL_NONE ? StartRequest::AutomaticStart : StartRequest::InstallButton;
 }
 
-ResultReaction ReactToResult(int32_t code) {
+ResultReaction ReactToResult(PackageResult code) {
   switch (code) {
     case PKG_DONE: return {true, nullptr};
     case PKG_DECODE_FAILED: return {false, kDecodeFailed};

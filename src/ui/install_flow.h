@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "package/package.h"
+#include "session/install_state.h"
+
 namespace setup {
 
 // Title of every message box of the setup, and the main window's caption.
@@ -69,27 +72,27 @@ const char16_t* InstallCheckMessage(InstallCheck check);
 
 // What the setup does with the earlier installation that the environment check reported.
 enum class EarlierInstall {
-  None,      // iCode 0: fresh installation
-  Ask,       // iCode 1 or 2, interactive: ask the Yes/No question of EarlierInstallMessage
-  Proceed,   // iCode 1 or 2, unattended: go on without asking
-  Refuse,    // iCode 3: show EarlierInstallMessage and end, also unattended
+  None,      // INSTALL_NONE: fresh installation
+  Ask,       // INSTALL_OLDER or INSTALL_SAME, interactive: ask the Yes/No question of EarlierInstallMessage
+  Proceed,   // INSTALL_OLDER or INSTALL_SAME, unattended: go on without asking
+  Refuse,    // INSTALL_NEWER: show EarlierInstallMessage and end, also unattended
 };
-EarlierInstall DecideEarlierInstall(int32_t iCode, bool bSilent);
-// Question (iCode 1, 2) or refusal (iCode 3) text; null otherwise.
-const char16_t* EarlierInstallMessage(int32_t iCode);
+EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent);
+// Question (INSTALL_OLDER, INSTALL_SAME) or refusal (INSTALL_NEWER) text; null otherwise.
+const char16_t* EarlierInstallMessage(InstallState iCode);
 
 // Which request starts the extraction worker. With an earlier installation the automatic start
 // into its folder is the one honoured, also unattended, so the install button is not run then:
 // exactly one worker ever starts.
 enum class StartRequest { InstallButton, AutomaticStart };
-StartRequest ChooseStartRequest(int32_t iCode);
+StartRequest ChooseStartRequest(InstallState iCode);
 
 // Reaction to the worker's result code.
 struct ResultReaction {
   bool success = false;                  // PKG_DONE: install actions, manifest, uninstall entry
   const char16_t* message = nullptr;     // failure text, shown with the error kind
 };
-ResultReaction ReactToResult(int32_t code);
+ResultReaction ReactToResult(PackageResult code);
 
 // Tray callback: true for the clicks that bring the window back (left up, left double click,
 // right up); moving the mouse and the other messages do nothing.

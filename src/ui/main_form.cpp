@@ -19,8 +19,9 @@ constexpr uint32_t kFinishPauseStepMs = 50;
 
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<InstallSession> session, TMainFormServices services)
-    : session_(std::move(session)), services_(std::move(services)) {
+TMainForm::TMainForm(std::unique_ptr<InstallSession> session, const Seams& seams, IMainFormShell& shell,
+                     TMainFormServices services)
+    : session_(std::move(session)), seams_(seams), shell_(shell), services_(std::move(services)) {
   BuildLayout();
   FormCreate();
 }
@@ -28,7 +29,7 @@ TMainForm::TMainForm(std::unique_ptr<InstallSession> session, TMainFormServices 
 TMainForm::~TMainForm() {
   // FormDestroy. A notification icon left by background mode goes with the window; the session,
   // with its stream and lists, goes with it too.
-  if (bTrayIcon && services_.shell) services_.shell->RemoveTrayIcon(*this);
+  if (bTrayIcon) shell_.RemoveTrayIcon(*this);
   bTrayIcon = false;
   ExecList.Clear();
 }
@@ -56,15 +57,15 @@ void TMainForm::FormCreate() {
   PackageHeader header{};
   ReadPackageHeader(*session.ResStream, header);
   iNeedSize = header.UnpackedSize;
-  L_Need.SetCaption(FormatSize(iNeedSize, services_.shell->DecimalSeparator()));
+  L_Need.SetCaption(FormatSize(iNeedSize, shell_.DecimalSeparator()));
 
-  if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 1);
+  if (services_.runWaitWindow) services_.runWaitWindow(*this, session, WaitMode::Detect, seams_);
   // The environment check may have reported a damaged package meanwhile, which ends the setup.
   if (Application().Terminated()) return;
 
   switch (DecideEarlierInstall(session.iCode, bSilent)) {
     case EarlierInstall::Ask:
-      if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != kAnswerYes) {
+      if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != MsgBoxAnswer::Yes) {
         EndSetup();
         return;
       }
@@ -78,19 +79,19 @@ void TMainForm::FormCreate() {
       break;
   }
 
-  if (session.iCode > 0) {
-    if (services_.runWaitWindow) services_.runWaitWindow(*this, session, 2);
+  if (session.iCode != INSTALL_NONE) {
+    if (services_.runWaitWindow) services_.runWaitWindow(*this, session, WaitMode::Stop, seams_);
     if (Application().Terminated()) return;
   }
 
   SetupPages();
 
-  session.InstallPath = DefaultInstallPath(sCmdPath, GetFilePath(kCsidlProgramFiles, services_.seams.folders));
+  session.InstallPath = DefaultInstallPath(sCmdPath, GetFilePath(kCsidlProgramFiles, seams_.folders));
 
   session.CreateLists();
   ExecList.Clear();
 
-  if (session.iCode > 0) {
+  if (session.iCode != INSTALL_NONE) {
     session.InstallPath = session.sOldPath;
     Timer2.SetInterval(kAutoStartDelayMs);
     Timer2.SetEnabled(true);
@@ -149,7 +150,7 @@ void TMainForm::StartWorker() {
   bWorkerStarted = true;
   session_->StopThread = false;
   lentStream_ = session_->ResStream.get();
-  if (services_.startWorker) services_.startWorker(*session_, std::move(session_->ResStream), *this);
+  if (services_.startWorker) services_.startWorker(*session_, std::move(session_->ResStream), *this, seams_);
 }
 
 // ---- Options page ----
@@ -162,15 +163,16 @@ void TMainForm::Edit1Change() {
   const std::u16string drive = ExtractFileDrive(text);
   // A text without a drive has no disk to ask about (an empty name would mean the current one).
   if (drive.empty()) return;
-  if (const std::optional<uint64_t> free = services_.shell->TotalFreeBytes(drive)) {
+  if (const OsValue<uint64_t> free = shell_.TotalFreeBytes(drive)) {
     iFreeSize = *free;
-    L_Free.SetCaption(FormatSize(iFreeSize, services_.shell->DecimalSeparator()));
+    L_Free.SetCaption(FormatSize(iFreeSize, shell_.DecimalSeparator()));
   }
 }
 
 bool TMainForm::btnInstallClick() {
-  const std::optional<std::u16string> full = services_.shell->FullPathName(Edit1.Text(), kFullPathBuffer);
-  const InstallCheck check = CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full);
+  const OsValue<std::u16string> full = shell_.FullPathName(Edit1.Text(), kFullPathBuffer);
+  const InstallCheck check =
+      CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full ? std::optional(*full) : std::nullopt);
   if (check != InstallCheck::Ok) {
     Message(InstallCheckMessage(check), MB_ID1);
     if (check == InstallCheck::BadFolder) Edit1.SetFocus();
@@ -188,11 +190,11 @@ void TMainForm::SetInstallPath(const std::u16string& folder) {
 }
 
 void TMainForm::btnBrowseClick() {
-  const std::optional<std::u16string> folder = services_.shell->BrowseForFolder(kBrowsePrompt);
+  const std::optional<std::u16string> folder = shell_.BrowseForFolder(kBrowsePrompt);
   if (folder && !folder->empty()) SetInstallPath(*folder);
 }
 
-void TMainForm::L_OpenUrlClick() { services_.shell->OpenUrl(ToAnsi(services_.agreementUrl)); }
+void TMainForm::L_OpenUrlClick() { shell_.OpenUrl(ToAnsi(services_.agreementUrl)); }
 
 void TMainForm::btnMinClick() { Application().Minimize(); }
 
@@ -226,12 +228,12 @@ void TMainForm::Timer2Timer() {
 
 void TMainForm::btnToIconClick() {
   Hide();
-  if (!bTrayIcon) bTrayIcon = services_.shell->AddTrayIcon(*this, ToAnsi(kMessageTitle));
+  if (!bTrayIcon) bTrayIcon = shell_.AddTrayIcon(*this, ToAnsi(kMessageTitle)).ok();
 }
 
 void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
   if (!IsTrayRestoreClick(mouseMessage)) return;
-  services_.shell->RemoveTrayIcon(*this);
+  shell_.RemoveTrayIcon(*this);
   bTrayIcon = false;
   Show();
   Invalidate();
@@ -239,14 +241,14 @@ void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
   Application().ProcessMessages();
 }
 
-void TMainForm::OnInstallResult(int32_t code) {
+void TMainForm::OnInstallResult(PackageResult code) {
   session_->StopThread = true;
   const ResultReaction reaction = ReactToResult(code);
   if (reaction.success) {
-    ActionContext context{*session_, *this, ExecList, services_.seams};
+    ActionContext context{*session_, *this, ExecList, seams_};
     if (services_.installActions) services_.installActions(context);
-    if (services_.saveUninstallData) services_.saveUninstallData(*session_);
-    if (services_.writeUninstallInfo) services_.writeUninstallInfo(*session_);
+    if (services_.saveUninstallData) services_.saveUninstallData(*session_, seams_);
+    if (services_.writeUninstallInfo) services_.writeUninstallInfo(*session_, seams_);
     return;
   }
   // Every failure comes before the first file is written: the manifest of an earlier
@@ -262,18 +264,18 @@ void TMainForm::btnComplatedClick() {
   finishing_ = true;
   Application().ProcessMessages();
   btnComplated.SetEnabled(false);
-  ActionContext context{*session_, *this, ExecList, services_.seams};
+  ActionContext context{*session_, *this, ExecList, seams_};
   for (int i = 0; i < ExecList.Count(); ++i) {
     const std::u16string entry = ExecList[i];
     if (services_.doWinExec) services_.doWinExec(context, entry);
     for (int step = 0; step < kFinishPauseSteps; ++step) {
-      services_.shell->Sleep(kFinishPauseStepMs);
+      seams_.clock.Sleep(kFinishPauseStepMs);
       Application().ProcessMessages();
     }
   }
   if (CheckBox2.Checked()) {
     const std::u16string partner = session_->InstallPath + u"Pellinor\\PellinorSetup.exe";
-    if (services_.seams.files.FileExists(partner)) services_.seams.processes.StartProgram(partner);
+    if (seams_.files.FileExists(partner)) seams_.processes.StartProgram(partner);
   }
   EndSetup();
 }
@@ -284,8 +286,8 @@ void TMainForm::EndSetup() {
   Application().Terminate();
 }
 
-int32_t TMainForm::Message(const std::u16string& text, int32_t kind) {
-  if (!services_.msgBox) return kAnswerNone;
+MsgBoxAnswer TMainForm::Message(const std::u16string& text, MsgBoxKind kind) {
+  if (!services_.msgBox) return MsgBoxAnswer::None;
   return services_.msgBox(text, kMessageTitle, kind);
 }
 
@@ -299,7 +301,7 @@ intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
       session_->ResStream.reset(reinterpret_cast<TMemoryStream*>(lParam));
       lentStream_ = nullptr;
     }
-    OnInstallResult(static_cast<int32_t>(wParam));
+    OnInstallResult(static_cast<PackageResult>(static_cast<int32_t>(wParam)));
     return 0;
   }
   if (msg == WM_TRAY_NOTIFY) {

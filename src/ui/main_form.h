@@ -2,10 +2,12 @@
 // finish) and the install flow it drives: start-up, folder choice and checks, the extraction
 // worker, the reaction to its result, the finish and the background (tray) mode.
 //
-// Window-free decisions live in install_flow.h; what this class needs from the rest of the setup
-// comes through TMainFormServices, so the whole flow runs headless in native tests with fakes and
-// for real on Windows with TMainFormServices::System(). The window owns the install session and
-// hands it by reference to the environment check, the extraction worker and the install actions.
+// Window-free decisions live in install_flow.h. What this class needs from the system comes
+// through the seams and the shell it is given, what it needs from the rest of the setup through
+// TMainFormServices, so the whole flow runs headless in native tests with fakes and for real on
+// Windows with the system's seams and TMainFormServices::Standard(). The window owns the install
+// session and hands it, with the seams, to the environment check, the extraction worker and the
+// install actions.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "actions/action_context.h"
+#include "envcheck/env_check.h"
 #include "forms/check_box.h"
 #include "forms/edit.h"
 #include "forms/form.h"
@@ -24,37 +27,40 @@
 #include "forms/string_list.h"
 #include "forms/timer.h"
 #include "package/decode_thread.h"
+#include "platform/seams.h"
 #include "session/install_session.h"
 #include "ui/image_button.h"
 #include "ui/main_form_shell.h"
+#include "ui/msg_box.h"
 
 namespace setup {
 
+// The parts of the setup that the main window drives. Each is handed the seams it works with.
 struct TMainFormServices {
-  IMainFormShell* shell = nullptr;
-  ActionSeams seams;
   // The package the setup carries, for the session's ResStream; null when it carries none.
   std::function<std::unique_ptr<TMemoryStream>()> loadPackage;
   // Creates the wait window over `owner` (the main window, receiver of its posted result) in
-  // `mode` (1 detect, 2 stop the running product) on `session`, shows it modally and destroys it.
-  std::function<void(TForm& owner, InstallSession& session, int mode)> runWaitWindow;
+  // `mode` on `session`, shows it modally and destroys it.
+  std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams)> runWaitWindow;
   // Starts the extraction worker on `session`, lending it `package` (the session's ResStream),
   // reporting to `view`; the package comes back with the result (IDecodeView::PostResult).
-  std::function<void(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view)>
+  std::function<void(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                     const Seams& seams)>
       startWorker;
   // The skinned message box; returns the answer.
-  std::function<int32_t(const std::u16string& text, const std::u16string& caption, int32_t kind)> msgBox;
+  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
   // Registration after a successful extraction.
   std::function<void(ActionContext&)> installActions;
-  std::function<void(const InstallSession&)> saveUninstallData;
-  std::function<void(const InstallSession&)> writeUninstallInfo;
+  std::function<void(const InstallSession&, const Seams&)> saveUninstallData;
+  std::function<void(const InstallSession&, const Seams&)> writeUninstallInfo;
   // Starts one ExecList entry (WINEXEC arguments).
   std::function<void(ActionContext&, const std::u16string& arguments)> doWinExec;
   // Address of the licence agreement page.
   std::u16string agreementUrl;
 
-  // The real ones of this platform.
-  static TMainFormServices System();
+  // The setup's own parts: the package resource, the wait window, the worker, the message box,
+  // the registration and the program starts.
+  static TMainFormServices Standard();
 };
 
 class TMainForm : public TForm, public IDecodeView, public IInstallView {
@@ -62,8 +68,10 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   // Takes over `session` (never null; its sParam holds the command line's parameter part), builds
   // the window from its layout, then runs FormCreate (the start-up sequence). When the start-up
   // ends the setup (no package, a declined question, a newer installed version, a failed
-  // unattended check) the application is terminated on return.
-  TMainForm(std::unique_ptr<InstallSession> session, TMainFormServices services);
+  // unattended check) the application is terminated on return. `seams` and `shell` must outlive
+  // the window.
+  TMainForm(std::unique_ptr<InstallSession> session, const Seams& seams, IMainFormShell& shell,
+            TMainFormServices services);
   ~TMainForm() override;  // FormDestroy
 
   InstallSession& Session() { return *session_; }
@@ -129,7 +137,7 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void Timer1Timer();
   void Timer2Timer();
   void ImgBKMouseDown();
-  void OnInstallResult(int32_t code);
+  void OnInstallResult(PackageResult code);
   void OnTrayNotify(uint32_t mouseMessage);
   void SetInstallPath(const std::u16string& folder);
 
@@ -170,9 +178,11 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void StartWorker();
   // Ends the setup: closing permitted, window closed, application terminated.
   void EndSetup();
-  int32_t Message(const std::u16string& text, int32_t kind);
+  MsgBoxAnswer Message(const std::u16string& text, MsgBoxKind kind);
 
   std::unique_ptr<InstallSession> session_;
+  const Seams seams_;
+  IMainFormShell& shell_;
   TMainFormServices services_;
   bool finishing_ = false;
   // The stream lent to the running worker, compared with a result message's lParam; not owned.

@@ -1,12 +1,10 @@
-// The real services of the main window: the package resource, the wait window, the extraction
-// worker, the message box and the install actions of this platform.
+// The setup's own parts behind the main window: the package resource, the wait window, the
+// extraction worker, the message box and the install actions. The seams come from the window.
 #include "actions/launch.h"
 #include "actions/registration.h"
 #include "envcheck/wait_form.h"
 #include "package/load_package.h"
 #include "platform/codepage.h"
-#include "platform/filesystem.h"
-#include "platform/registry.h"
 #include "ui/main_form.h"
 #include "ui/msg_box.h"
 
@@ -16,19 +14,24 @@
 
 namespace setup {
 
-TMainFormServices TMainFormServices::System() {
-  TMainFormServices s{.shell = &SystemMainFormShell(), .seams = ActionSeams::System()};
+TMainFormServices TMainFormServices::Standard() {
+  TMainFormServices s;
   s.loadPackage = [] { return LoadPackage(); };
-  s.runWaitWindow = [](TForm& owner, InstallSession& session, int mode) { RunWaitWindow(&owner, session, mode); };
-  s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
-    new TDecodeThread(session, std::move(package), view);
+  s.runWaitWindow = [](TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams) {
+    RunWaitWindow(&owner, session, mode, seams);
   };
-  s.msgBox = [](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+  s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                     const Seams& seams) { new TDecodeThread(session, std::move(package), view, seams); };
+  s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
     return MsgBoxEx(text, caption, kind);
   };
   s.installActions = [](ActionContext& context) { InstallActions(context); };
-  s.saveUninstallData = [](const InstallSession& session) { SaveUninstallData(session, SystemFileSystem()); };
-  s.writeUninstallInfo = [](const InstallSession& session) { WriteUninstallInfo(session, SystemRegistry()); };
+  s.saveUninstallData = [](const InstallSession& session, const Seams& seams) {
+    SaveUninstallData(session, seams.files);
+  };
+  s.writeUninstallInfo = [](const InstallSession& session, const Seams& seams) {
+    WriteUninstallInfo(session, seams.registry);
+  };
   s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
   s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);
   return s;

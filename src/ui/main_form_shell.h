@@ -3,13 +3,15 @@
 // separator.
 //
 // SystemMainFormShell() is the real one on Windows. On the host it is a HostMainFormShell whose
-// answers tests set; it records what the window asked for.
+// answers tests set; it records what the window asked for. A failed call gives its Win32 code.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/os_result.h"
 
 namespace setup {
 
@@ -20,30 +22,30 @@ class IMainFormShell {
   virtual ~IMainFormShell() = default;
 
   // GetDiskFreeSpaceExW(drive): the total number of free bytes of the disk (its third output, not
-  // the caller's quota), or nothing when the call fails.
-  virtual std::optional<uint64_t> TotalFreeBytes(const std::u16string& drive) = 0;
-  // GetFullPathNameW into a buffer of `bufferUnits` UTF-16 units (the NUL included); nothing when
-  // the call fails or the full form does not fit.
-  virtual std::optional<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) = 0;
+  // the caller's quota).
+  virtual OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) = 0;
+  // GetFullPathNameW into a buffer of `bufferUnits` UTF-16 units (the NUL included);
+  // ERROR_INSUFFICIENT_BUFFER when the full form does not fit.
+  virtual OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) = 0;
   // The shell's folder picker (SHBrowseForFolderW, no root, flags 0x61) with `prompt`, owned by the
   // application's window; the chosen folder's path, or nothing on cancel. The application's other
   // windows are disabled and critical-error boxes suppressed while it is open.
   virtual std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) = 0;
   // ShellExecuteA(no owner, "open", address, no parameters, no folder, SW_SHOWNORMAL).
-  virtual bool OpenUrl(const std::string& addressAnsi) = 0;
+  virtual OsResult OpenUrl(const std::string& addressAnsi) = 0;
   // Shell_NotifyIconA NIM_ADD / NIM_DELETE of the form's icon (uID 0, callback message 1125,
   // the application's icon, tip `tipAnsi`).
-  virtual bool AddTrayIcon(TForm& form, const std::string& tipAnsi) = 0;
-  virtual bool RemoveTrayIcon(TForm& form) = 0;
+  virtual OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) = 0;
+  virtual OsResult RemoveTrayIcon(TForm& form) = 0;
   // The decimal separator of the user's locale settings.
   virtual char16_t DecimalSeparator() = 0;
-  // Suspends the calling thread.
-  virtual void Sleep(uint32_t ms) = 0;
 };
 
 IMainFormShell& SystemMainFormShell();
 
-// The host's shell: answers come from the fields, requests are recorded.
+// The host's shell: answers come from the fields, requests are recorded. A drive without free
+// bytes set fails with ERROR_PATH_NOT_FOUND, as a missing drive does; removing an icon that is not
+// shown fails with ERROR_GEN_FAILURE.
 class HostMainFormShell : public IMainFormShell {
  public:
   std::optional<uint64_t> freeBytes;                  // for every drive that is not empty
@@ -56,16 +58,14 @@ class HostMainFormShell : public IMainFormShell {
   std::vector<std::u16string> browsePrompts;
   bool trayIconShown = false;
   int trayAdds = 0;
-  uint32_t sleptMs = 0;
 
-  std::optional<uint64_t> TotalFreeBytes(const std::u16string& drive) override;
-  std::optional<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override;
+  OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override;
+  OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override;
   std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) override;
-  bool OpenUrl(const std::string& addressAnsi) override;
-  bool AddTrayIcon(TForm& form, const std::string& tipAnsi) override;
-  bool RemoveTrayIcon(TForm& form) override;
+  OsResult OpenUrl(const std::string& addressAnsi) override;
+  OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override;
+  OsResult RemoveTrayIcon(TForm& form) override;
   char16_t DecimalSeparator() override { return decimalSeparator; }
-  void Sleep(uint32_t ms) override { sleptMs += ms; }
 };
 
 }  // namespace setup

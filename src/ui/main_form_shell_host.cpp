@@ -2,17 +2,17 @@
 
 namespace setup {
 
-std::optional<uint64_t> HostMainFormShell::TotalFreeBytes(const std::u16string& drive) {
+OsValue<uint64_t> HostMainFormShell::TotalFreeBytes(const std::u16string& drive) {
   drivesAsked.push_back(drive);
-  if (drive.empty()) return std::nullopt;
-  return freeBytes;
+  if (drive.empty() || !freeBytes) return FailedWith(kErrorPathNotFound);
+  return *freeBytes;
 }
 
-std::optional<std::u16string> HostMainFormShell::FullPathName(const std::u16string& path, uint32_t bufferUnits) {
-  if (path.empty()) return std::nullopt;
+OsValue<std::u16string> HostMainFormShell::FullPathName(const std::u16string& path, uint32_t bufferUnits) {
+  if (path.empty()) return FailedWith(kErrorInvalidName);
   const bool absolute = path[0] == u'/' || (path.size() >= 2 && path[1] == u':') || (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\');
   std::u16string full = absolute ? path : currentFolder + u"\\" + path;
-  if (full.size() + 1 > bufferUnits) return std::nullopt;
+  if (full.size() + 1 > bufferUnits) return FailedWith(kErrorInsufficientBuffer);
   return full;
 }
 
@@ -21,21 +21,21 @@ std::optional<std::u16string> HostMainFormShell::BrowseForFolder(const std::u16s
   return browseAnswer;
 }
 
-bool HostMainFormShell::OpenUrl(const std::string& addressAnsi) {
+OsResult HostMainFormShell::OpenUrl(const std::string& addressAnsi) {
   urlsOpened.push_back(addressAnsi);
-  return true;
+  return kOsSuccess;
 }
 
-bool HostMainFormShell::AddTrayIcon(TForm&, const std::string&) {
+OsResult HostMainFormShell::AddTrayIcon(TForm&, const std::string&) {
   trayIconShown = true;
   ++trayAdds;
-  return true;
+  return kOsSuccess;
 }
 
-bool HostMainFormShell::RemoveTrayIcon(TForm&) {
+OsResult HostMainFormShell::RemoveTrayIcon(TForm&) {
   const bool was = trayIconShown;
   trayIconShown = false;
-  return was;
+  return was ? kOsSuccess : FailedWith(kErrorGenFailure);
 }
 
 IMainFormShell& SystemMainFormShell() {

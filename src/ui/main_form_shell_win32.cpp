@@ -12,6 +12,7 @@
 #include "forms/form.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_result.h"
 #include "ui/install_flow.h"
 
 namespace setup {
@@ -41,17 +42,18 @@ NOTIFYICONDATAA TrayRecord(TForm& form) {
 
 class Win32MainFormShell : public IMainFormShell {
  public:
-  std::optional<uint64_t> TotalFreeBytes(const std::u16string& drive) override {
+  OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override {
     ULARGE_INTEGER available, total, totalFree;
-    if (!::GetDiskFreeSpaceExW(W(drive), &available, &total, &totalFree)) return std::nullopt;
-    return totalFree.QuadPart;
+    if (!::GetDiskFreeSpaceExW(W(drive), &available, &total, &totalFree)) return LastOsError();
+    return static_cast<uint64_t>(totalFree.QuadPart);
   }
 
-  std::optional<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override {
+  OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override {
     std::vector<wchar_t> buffer(bufferUnits, L'\0');
     const DWORD n = ::GetFullPathNameW(W(path), bufferUnits, buffer.data(), nullptr);
     // 0: failure; n >= bufferUnits: the size needed, the buffer holds nothing usable.
-    if (n == 0 || n >= bufferUnits) return std::nullopt;
+    if (n == 0) return LastOsError();
+    if (n >= bufferUnits) return FailedWith(ERROR_INSUFFICIENT_BUFFER);
     return FromW(buffer.data());
   }
 
@@ -84,24 +86,29 @@ class Win32MainFormShell : public IMainFormShell {
     return result;
   }
 
-  bool OpenUrl(const std::string& addressAnsi) override {
+  OsResult OpenUrl(const std::string& addressAnsi) override {
     const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(r) > 32;
+    const INT_PTR code = reinterpret_cast<INT_PTR>(r);
+    if (code > 32) return kOsSuccess;
+    // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
+    // the Win32 codes for a missing file, path or access).
+    const DWORD error = ::GetLastError();
+    return FailedWith(error != ERROR_SUCCESS ? error : static_cast<uint32_t>(code));
   }
 
-  bool AddTrayIcon(TForm& form, const std::string& tipAnsi) override {
+  OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override {
     NOTIFYICONDATAA data = TrayRecord(form);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_TRAY_NOTIFY;
     data.hIcon = ApplicationIcon();
     const size_t n = tipAnsi.size() < sizeof(data.szTip) - 1 ? tipAnsi.size() : sizeof(data.szTip) - 1;
     std::memcpy(data.szTip, tipAnsi.data(), n);
-    return ::Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+    return Checked(::Shell_NotifyIconA(NIM_ADD, &data));
   }
 
-  bool RemoveTrayIcon(TForm& form) override {
+  OsResult RemoveTrayIcon(TForm& form) override {
     NOTIFYICONDATAA data = TrayRecord(form);
-    return ::Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+    return Checked(::Shell_NotifyIconA(NIM_DELETE, &data));
   }
 
   char16_t DecimalSeparator() override {
@@ -112,7 +119,6 @@ class Win32MainFormShell : public IMainFormShell {
     return u'.';
   }
 
-  void Sleep(uint32_t ms) override { ::Sleep(ms); }
 };
 
 }  // namespace

@@ -5,12 +5,6 @@
 
 namespace setup {
 
-const int32_t MB_ID1 = 0x40;
-const int32_t MB_ID2 = 0x30;
-const int32_t MB_ID3 = 0x41;
-const int32_t MB_ID4 = 0x31;
-const int32_t MB_ID5 = 0x24;
-
 TMsgBoxForm* MsgBoxForm = nullptr;
 
 namespace {
@@ -193,7 +187,7 @@ void TMsgBoxForm::FormCreate(TControl*) {
   btnClose.OnClick = [this](TControl* s) { ImgBtnCancelClick(s); };
 }
 
-void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& caption, int32_t kind) {
+void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
   LTitle.SetCaption(caption);
   LMsg.SetCaption(text);
 
@@ -214,7 +208,7 @@ void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& c
   // the first button as built, without an answer.
   using Answer = void (TMsgBoxForm::*)(TControl*);
   const struct {
-    int32_t kind;
+    MsgBoxKind kind;
     const TPicture& icon;
     const char16_t* first;
     Answer onFirst;
@@ -286,23 +280,23 @@ void TMsgBoxForm::myBtn2MouseDown(TControl*, TMouseButton, TShiftState, int, int
 }
 
 void TMsgBoxForm::ImgBtnOKClick(TControl*) {
-  iResult = kAnswerOk;
+  iResult = MsgBoxAnswer::Ok;
   Close();
 }
 void TMsgBoxForm::ImgBtnCancelClick(TControl*) {
-  iResult = kAnswerCancel;
+  iResult = MsgBoxAnswer::Cancel;
   Close();
 }
 void TMsgBoxForm::ImgBtnYesClick(TControl*) {
-  iResult = kAnswerYes;
+  iResult = MsgBoxAnswer::Yes;
   Close();
 }
 void TMsgBoxForm::ImgBtnNoClick(TControl*) {
-  iResult = kAnswerNo;
+  iResult = MsgBoxAnswer::No;
   Close();
 }
 
-int32_t MsgBoxEx(const std::u16string& text, const std::u16string& caption, int32_t kind) {
+MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
   TMsgBoxForm box;
   box.InitMsgBox(text, caption, kind);
   box.ShowModal();

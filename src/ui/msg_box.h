@@ -17,22 +17,28 @@
 
 namespace setup {
 
-// Kinds: the platform's icon flag plus button flag.
-extern const int32_t MB_ID1;  // 0x40 information, OK
-extern const int32_t MB_ID2;  // 0x30 warning, OK
-extern const int32_t MB_ID3;  // 0x41 information, OK and Cancel
-extern const int32_t MB_ID4;  // 0x31 warning, OK and Cancel
-extern const int32_t MB_ID5;  // 0x24 question, Yes and No
+// Kinds: the platform's icon flag plus button flag. A number that is none of these shows the
+// box with its first button as built and no answer behind it.
+enum class MsgBoxKind : int32_t {
+  MB_ID1 = 0x40,  // information, OK
+  MB_ID2 = 0x30,  // warning, OK
+  MB_ID3 = 0x41,  // information, OK and Cancel
+  MB_ID4 = 0x31,  // warning, OK and Cancel
+  MB_ID5 = 0x24,  // question, Yes and No
+};
+using enum MsgBoxKind;
 
-// Answers.
-constexpr int32_t kAnswerNone = 0;
-constexpr int32_t kAnswerOk = 1;      // IDOK
-constexpr int32_t kAnswerCancel = 2;  // IDCANCEL
-constexpr int32_t kAnswerYes = 6;     // IDYES
-constexpr int32_t kAnswerNo = 7;      // IDNO
+// Answers, with the platform's numbers.
+enum class MsgBoxAnswer : int32_t {
+  None = 0,    // the box ended otherwise
+  Ok = 1,      // IDOK
+  Cancel = 2,  // IDCANCEL
+  Yes = 6,     // IDYES
+  No = 7,      // IDNO
+};
 
 // Shows the box modally on the UI thread and returns the answer.
-int32_t MsgBoxEx(const std::u16string& text, const std::u16string& caption, int32_t kind);
+MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
 
 // Names of the pictures the box loads (resources on Windows, see LoadPngResource).
 struct TMsgBoxPictures {
@@ -76,9 +82,9 @@ class TMsgBoxForm : public TForm {
   TImage Img1;
   TImage Img2;
   TImage Img3;
-  int32_t iResult = 0;
+  MsgBoxAnswer iResult = MsgBoxAnswer::None;
 
-  void InitMsgBox(const std::u16string& text, const std::u16string& caption, int32_t kind);
+  void InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
 
   void FormCreate(TControl* sender);
   void FormKeyPress(TControl* sender, char16_t& key);

@@ -16,11 +16,12 @@ void UnpackBytes(const std::vector<uint8_t>& bytes, const std::string& what, Unp
   out.archive.Write(bytes.data(), bytes.size());
   setup::ReadPackageHeader(out.archive, out.header);
   setup::PackedBuffer packed;
-  int32_t result = setup::VerifyPackage(out.archive, packed);
+  setup::PackageResult result = setup::VerifyPackage(out.archive, packed);
   if (result == setup::PKG_OK)
     result = setup::UnpackPackage(packed, out.header.PackedSize, out.header.UnpackedSize, out.archive);
   if (result != setup::PKG_OK)
-    throw ToolError(kExitBadPackage, what + ": " + setup::PackageResultName(result) + " (" + std::to_string(result) + ")");
+    throw ToolError(kExitBadPackage, what + ": " + setup::PackageResultName(result) + " (" +
+                                         std::to_string(static_cast<int32_t>(result)) + ")");
 }
 
 }  // namespace packtool

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,22 +26,22 @@ class FakeFileSystem : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override { return files.count(path) != 0; }
   bool DirectoryExists(const std::u16string& path) override { return dirs.count(path) != 0; }
-  bool CreateDir(const std::u16string& path) override {
+  OsResult CreateDir(const std::u16string& path) override {
     created.push_back(path);
     dirs.insert(path);
-    return true;
+    return kOsSuccess;
   }
-  bool DeleteFile(const std::u16string&) override { return false; }
-  bool MoveFile(const std::u16string&, const std::u16string&) override { return false; }
-  bool ScheduleDeleteAtReboot(const std::string&) override { return false; }
+  OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
-    if (refuseSave) throw std::runtime_error("cannot create file");
+    if (refuseSave) throw OsError("cannot create file", FailedWith(kErrorAccessDenied));
     saved[path] = std::string(static_cast<const char*>(data), size);
   }
-  bool SetLastWriteTime(const std::u16string&, uint64_t) override { return false; }
-  std::optional<std::string> ReadFile(const std::u16string& path) override {
+  OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
+  OsValue<std::string> ReadFile(const std::u16string& path) override {
     auto it = saved.find(path);
-    if (it == saved.end()) return std::nullopt;
+    if (it == saved.end()) return FailedWith(kErrorFileNotFound);
     return it->second;
   }
 
@@ -55,9 +54,9 @@ class FakeFileSystem : public IFileSystem {
 
 class FakeFolders : public IShellFolders {
  public:
-  std::optional<std::string> FolderPath(int csidl) override {
+  OsValue<std::string> FolderPath(int csidl) override {
     auto it = map.find(csidl);
-    if (it == map.end()) return std::nullopt;
+    if (it == map.end()) return FailedWith(kErrorInvalidParameter);
     return it->second;
   }
   std::map<int, std::string> map{{16, "C:\\Users\\u\\Desktop"},
@@ -128,7 +127,16 @@ class ActionsTest : public ::testing::Test {
   FakeClock clock;
   FakeView view;
   TStringList execList;
-  ActionContext context{session, view, execList, {registry, files, folders, processes, links, libraries, clock}};
+  ActionContext context{session,
+                        view,
+                        execList,
+                        {.files = files,
+                         .registry = registry,
+                         .folders = folders,
+                         .processes = processes,
+                         .links = links,
+                         .libraries = libraries,
+                         .clock = clock}};
   std::filesystem::path dir_;
 };
 

@@ -11,7 +11,7 @@ class CommandListTest : public ActionsTest {
     ActionsTest::SetUp();
     InstallPath = u"D:\\Soft\\";
   }
-  std::optional<RegValue> Value(const std::string& key, const std::string& name, RegRoot root = RegRoot::LocalMachine) {
+  OsValue<RegValue> Value(const std::string& key, const std::string& name, RegRoot root = RegRoot::LocalMachine) {
     return registry.QueryValue(root, key, name);
   }
 };
@@ -70,7 +70,7 @@ TEST_F(CommandListTest, WriteRegFields) {
        "an abbreviated root name is not known: HKEY_LOCAL_MACHINE"},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(DoWriteReg(context, ParseWriteRegArguments(c.args))) << c.why;
+    EXPECT_TRUE(DoWriteReg(context, ParseWriteRegArguments(c.args)).ok()) << c.why;
     const auto v = Value(c.key, c.name);
     ASSERT_TRUE(v) << c.why;
     EXPECT_EQ(v->type, c.type) << c.why;
@@ -89,7 +89,7 @@ TEST_F(CommandListTest, WriteRegWritesOnlyTheKeyWhenFieldsAreMissing) {
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\C|REG_SZ|V|x", false, "type before the value name"},
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\D|V|REG_DWORD|12ab", false, "invalid integer writes nothing"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DoWriteReg(context, ParseWriteRegArguments(c.args)), c.result) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(DoWriteReg(context, ParseWriteRegArguments(c.args)).ok(), c.result) << c.why;
   for (const char* key : {"SOFTWARE\\A", "SOFTWARE\\B", "SOFTWARE\\C", "SOFTWARE\\D"}) {
     EXPECT_TRUE(registry.KeyExists(RegRoot::LocalMachine, key)) << key;
     EXPECT_TRUE(registry.ValueNames(RegRoot::LocalMachine, key).empty()) << key;
@@ -108,7 +108,9 @@ TEST_F(CommandListTest, RegPathListKeepsFirstSpellingOnce) {
 
 TEST_F(CommandListTest, RefusedWriteStillRecordsTheKeyPath) {
   registry.RefuseKey(RegRoot::LocalMachine, "SOFTWARE\\Locked");
-  EXPECT_FALSE(DoWriteReg(context, ParseWriteRegArguments(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked|V|REG_SZ|x")));
+  EXPECT_EQ(DoWriteReg(context, ParseWriteRegArguments(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked|V|REG_SZ|x")).code,
+            kErrorAccessDenied)
+      << "the registry's reason comes back";
   EXPECT_EQ(RegPathList->Lines(), std::vector<std::u16string>{u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked"});
 }
 

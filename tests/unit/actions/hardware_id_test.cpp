@@ -37,6 +37,8 @@ TEST(HardwareId, Outcomes) {
     EXPECT_EQ(result.idText, c.id) << c.why;
     EXPECT_EQ(libraries.calls, c.calls) << c.why;
     EXPECT_EQ(libraries.freed, c.loads && c.fileExists ? 1 : 0) << c.why;
+    EXPECT_EQ(result.loadError.code, c.status == HardwareIdStatus::LoadFailed ? kErrorModNotFound : kErrorSuccess)
+        << c.why << ": the loader's reason";
   }
 }
 

@@ -51,7 +51,7 @@ TEST_F(LaunchTest, CommandLines) {
 
 TEST_F(LaunchTest, WinExecStartsOnceHiddenAndWaits) {
   InstallPath = u"C:\\\u5B89\u88C5\\";
-  EXPECT_EQ(DoWinExec(context, u"$InstallDir\\a.exe|-wait"), WinExecResult::Started);
+  EXPECT_EQ(DoWinExec(context, u"$InstallDir\\a.exe|-wait").status, WinExecStatus::Started);
   ASSERT_EQ(processes.requests.size(), 1u) << "a successful start ends the attempts";
   EXPECT_EQ(processes.requests[0].commandLine, "\"C:\\\xB0\xB2\xD7\xB0\\\\a.exe\"") << "ANSI code page";
   EXPECT_TRUE(processes.requests[0].wait);
@@ -61,14 +61,17 @@ TEST_F(LaunchTest, WinExecStartsOnceHiddenAndWaits) {
 
 TEST_F(LaunchTest, WinExecRetriesAFailedStartThreeTimes) {
   processes.startSucceeds = false;
-  EXPECT_EQ(DoWinExec(context, u"$InstallDir\\a.exe|-x"), WinExecResult::StartFailed);
+  processes.startError = kErrorAccessDenied;
+  const WinExecResult result = DoWinExec(context, u"$InstallDir\\a.exe|-x");
+  EXPECT_EQ(result.status, WinExecStatus::StartFailed);
+  EXPECT_EQ(result.error.code, kErrorAccessDenied) << "the reason of the last attempt";
   EXPECT_EQ(processes.requests.size(), 3u);
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100, 100}));
   EXPECT_EQ(view.messagePumps, 3);
 }
 
 TEST_F(LaunchTest, WinExecWithoutProgramStartsNothing) {
-  EXPECT_EQ(DoWinExec(context, u"|-x"), WinExecResult::NoProgram);
+  EXPECT_EQ(DoWinExec(context, u"|-x").status, WinExecStatus::NoProgram);
   EXPECT_TRUE(processes.requests.empty());
 }
 

@@ -32,7 +32,7 @@ TEST_F(ShortcutTest, FieldsAndExpansion) {
   };
   for (const auto& c : cases) {
     links.requests.clear();
-    ASSERT_EQ(DoCreateShortCut(context, ParseCreateShortCutArguments(c.args)), LinkResult::Created) << c.why;
+    ASSERT_EQ(DoCreateShortCut(context, ParseCreateShortCutArguments(c.args)), LinkResult{}) << c.why;
     ASSERT_EQ(links.requests.size(), 1u) << c.why;
     const auto& r = links.requests[0];
     EXPECT_EQ(r.targetAnsi, c.target) << c.why;
@@ -61,23 +61,28 @@ TEST_F(ShortcutTest, FolderIsCreatedBeforeTheSave) {
 
 TEST_F(ShortcutTest, LinkFileIsRecordedWhateverTheOutcome) {
   const struct {
-    LinkResult result;
+    LinkStep step;
     bool folderMade;
   } cases[] = {
-      {LinkResult::Created, true},
-      {LinkResult::ComInitFailed, false},
-      {LinkResult::CreateInstanceFailed, false},
-      {LinkResult::SaveFailed, true},
+      {LinkStep::Created, true},
+      {LinkStep::ComInitFailed, false},
+      {LinkStep::CreateInstanceFailed, false},
+      {LinkStep::SaveFailed, true},
   };
   for (const auto& c : cases) {
     FileList->Clear();
     files.created.clear();
     files.dirs.clear();
-    links.result = c.result;
+    links.stopAt = c.step;
+    links.error = FailedWith(kErrorAccessDenied);
     const auto command = ParseCreateShortCutArguments(u"$InstallDir\\a.exe|$Desktop\\x\\a.lnk");
-    EXPECT_EQ(DoCreateShortCut(context, command), c.result);
+    const auto result = DoCreateShortCut(context, command);
+    ASSERT_TRUE(result) << static_cast<int>(c.step);
+    EXPECT_EQ(result->step, c.step);
+    EXPECT_EQ(result->error, c.step == LinkStep::Created ? kOsSuccess : FailedWith(kErrorAccessDenied))
+        << static_cast<int>(c.step) << ": the reason comes back with a failure";
     EXPECT_EQ(FileList->Lines(), std::vector<std::u16string>{u"C:\\Users\\u\\Desktop\\x\\a.lnk"});
-    EXPECT_EQ(!files.created.empty(), c.folderMade) << static_cast<int>(c.result);
+    EXPECT_EQ(!files.created.empty(), c.folderMade) << static_cast<int>(c.step);
   }
 }
 

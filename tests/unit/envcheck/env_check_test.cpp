@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,8 +18,11 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/libraries_host.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "settings/config.h"
 
@@ -26,6 +30,18 @@ namespace setup {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Records pauses; `onSleep` looks at the state during one.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t ms) override {
+    if (onSleep) onSleep(ms);
+    slept.push_back(ms);
+  }
+  std::vector<uint32_t> slept;
+  std::function<void(uint32_t)> onSleep;
+};
 
 class EnvCheckTest : public ::testing::Test {
  protected:
@@ -41,12 +57,8 @@ class EnvCheckTest : public ::testing::Test {
     registry_.Clear();
     processes_.requests.clear();
     posted_.clear();
-    slept_.clear();
-    env_.registry = &registry_;
-    env_.files = &SystemFileSystem();
-    env_.processes = &processes_;
-    env_.postResult = [this](int32_t code) { posted_.push_back(code); };
-    env_.sleep = [this](uint32_t ms) { slept_.push_back(ms); };
+    clock_.slept.clear();
+    clock_.onSleep = nullptr;
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -80,9 +92,14 @@ class EnvCheckTest : public ::testing::Test {
   fs::path root_;
   HostRegistry registry_;
   HostProcesses processes_;
-  EnvCheckEnv env_;
-  std::vector<int32_t> posted_;
-  std::vector<uint32_t> slept_;
+  HostShellFolders folders_;
+  HostShellLinks links_;
+  HostLibraries libraries_;
+  PauseClock clock_;
+  // Real files in the temporary folder; everything else recorded.
+  const Seams seams_{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
+  std::vector<PackageResult> posted_;
+  const PostResultFn post_ = [this](PackageResult code) { posted_.push_back(code); };
 };
 
 TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
@@ -93,18 +110,19 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     const char* magic;                     // nullptr: no package loaded at all
     std::optional<std::u16string> installed;  // MainVersion in the settings file; none: no file
     DetectResult result;
-    int32_t code;
+    InstallState code;
     bool oldPathSet;
-    std::vector<int32_t> posted;
+    std::vector<PackageResult> posted;
   } cases[] = {
-      {"no key", false, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
-      {"key without InstallPath", true, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, 0, false, {}},
+      {"no key", false, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, INSTALL_NONE, false, {}},
+      {"key without InstallPath", true, std::nullopt, "KQRW", u"1.0", DetectResult::NotInstalled, INSTALL_NONE,
+       false, {}},
       {"value longer than the 260-byte buffer", true, std::string(261, 'x'), "KQRW", u"1.0",
-       DetectResult::NotInstalled, 0, false, {}},
-      {"wrong mark: result posted, path kept", true, "<dir>", "WRQK", u"1.0", DetectResult::BadHeader, 0, true,
-       {PKG_BAD_HEADER}},
-      {"no package at all counts as a wrong mark", true, "<dir>", nullptr, u"1.0", DetectResult::BadHeader, 0,
-       true, {PKG_BAD_HEADER}},
+       DetectResult::NotInstalled, INSTALL_NONE, false, {}},
+      {"wrong mark: result posted, path kept", true, "<dir>", "WRQK", u"1.0", DetectResult::BadHeader,
+       INSTALL_NONE, true, {PKG_BAD_HEADER}},
+      {"no package at all counts as a wrong mark", true, "<dir>", nullptr, u"1.0", DetectResult::BadHeader,
+       INSTALL_NONE, true, {PKG_BAD_HEADER}},
       {"settings file missing: installed version empty", true, "<dir>", "KQRW", std::nullopt,
        DetectResult::Compared, INSTALL_OLDER, true, {}},
       {"MainVersion empty", true, "<dir>", "KQRW", u"", DetectResult::Compared, INSTALL_OLDER, true, {}},
@@ -123,11 +141,11 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
     if (c.magic) LoadPackage(c.magic, "1.0");
     session->sOldPath = u"unchanged";
 
-    EXPECT_EQ(DetectInstallation(*session, env_), c.result);
+    EXPECT_EQ(DetectInstallation(*session, seams_, post_), c.result);
     EXPECT_EQ(session->iCode, c.code);
     EXPECT_EQ(session->sOldPath, c.oldPathSet ? FromAnsi(folder) : u"unchanged");
     EXPECT_EQ(posted_, c.posted);
-    EXPECT_TRUE(slept_.empty());
+    EXPECT_TRUE(clock_.slept.empty());
     TearDown();
   }
 }
@@ -137,7 +155,7 @@ TEST_F(EnvCheckTest, InstallPathIsTheTextUpToTheFirstZeroByte) {
   RecordInstallPath(folder + std::string("\0junk", 5));
   LoadPackage("KQRW", "1.0");
   WriteInstalledVersion(folder, u"1.0");
-  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(DetectInstallation(*session, seams_, post_), DetectResult::Compared);
   EXPECT_EQ(session->sOldPath, FromAnsi(folder));
   EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
@@ -152,7 +170,7 @@ TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
   session->ResStream = std::make_unique<TMemoryStream>();
   session->ResStream->Write(&h, sizeof h);
   WriteInstalledVersion(folder, std::u16string(16, u'9'));
-  EXPECT_EQ(DetectInstallation(*session, env_), DetectResult::Compared);
+  EXPECT_EQ(DetectInstallation(*session, seams_, post_), DetectResult::Compared);
   EXPECT_EQ(session->iCode, INSTALL_SAME);
 }
 
@@ -181,15 +199,15 @@ TEST_F(EnvCheckTest, StopStartsThePresentProgramsHiddenAndAlwaysPauses) {
     if (c.svc) expected.push_back("\"" + folder + "QnSvcMgr.exe\" -uninstall -hide");
     if (c.tray) expected.push_back("\"" + folder + "QnTray.exe\" -quit");
 
-    EXPECT_EQ(StopRunningProduct(*session, env_), static_cast<int>(expected.size()));
+    EXPECT_EQ(StopRunningProduct(*session, seams_), static_cast<int>(expected.size()));
     std::vector<std::string> started;
     for (const auto& r : processes_.requests) {
       started.push_back(r.commandLine);
       EXPECT_FALSE(r.wait) << "the product's programs are not waited for";
     }
     EXPECT_EQ(started, expected);
-    EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
-    EXPECT_EQ(session->iCode, 0);
+    EXPECT_EQ(clock_.slept, std::vector<uint32_t>{kStopPauseMs});
+    EXPECT_EQ(session->iCode, INSTALL_NONE);
     TearDown();
   }
 }
@@ -200,32 +218,33 @@ TEST_F(EnvCheckTest, FailedStartIsIgnored) {
   std::ofstream(root_ / "Ostravin" / "QnTray.exe") << "x";
   session->sOldPath = FromAnsi(folder);
   processes_.startSucceeds = false;
-  EXPECT_EQ(StopRunningProduct(*session, env_), 2);
+  EXPECT_EQ(StopRunningProduct(*session, seams_), 2);
   EXPECT_EQ(processes_.requests.size(), 2u);
-  EXPECT_EQ(slept_, std::vector<uint32_t>{kStopPauseMs});
+  EXPECT_EQ(clock_.slept, std::vector<uint32_t>{kStopPauseMs});
 }
 
 // Mode 2 stops; every other mode detects. Either way the done flag ends up set.
 TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
   const struct {
-    int32_t mode;
+    WaitMode mode;
     bool stops;
-  } cases[] = {{kWaitModeDetect, false}, {kWaitModeStop, true}, {0, false}, {7, false}, {-2, false}};
+  } cases[] = {{WaitMode::Detect, false},
+               {WaitMode::Stop, true},
+               {static_cast<WaitMode>(0), false},
+               {static_cast<WaitMode>(7), false},
+               {static_cast<WaitMode>(-2), false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     SetUp();
     const std::string folder = InstallFolder(u"Ostravin");
     RecordInstallPath(folder);
     LoadPackage("KQRW", "1.0");
     session->sOldPath = FromAnsi(folder);
-    env_.sleep = [this](uint32_t ms) {
-      EXPECT_FALSE(bCheckDone.load()) << "set before the job ended";
-      slept_.push_back(ms);
-    };
-    RunEnvironmentCheck(c.mode, *session, env_, bCheckDone);
+    clock_.onSleep = [this](uint32_t) { EXPECT_FALSE(bCheckDone.load()) << "set before the job ended"; };
+    RunEnvironmentCheck(c.mode, *session, seams_, post_, bCheckDone);
     EXPECT_TRUE(bCheckDone.load());
-    EXPECT_EQ(!slept_.empty(), c.stops);
-    EXPECT_EQ(session->iCode, c.stops ? 0 : INSTALL_OLDER);
+    EXPECT_EQ(!clock_.slept.empty(), c.stops);
+    EXPECT_EQ(session->iCode, c.stops ? INSTALL_NONE : INSTALL_OLDER);
     TearDown();
   }
 }
@@ -233,18 +252,18 @@ TEST_F(EnvCheckTest, ModeChoosesTheJobAndTheFlagIsSetLast) {
 // A registry that fails in an unexpected way must not leave the wait window open forever.
 TEST_F(EnvCheckTest, FlagIsSetEvenWhenTheJobThrows) {
   struct Failing : IRegistry {
-    bool CreateKey(RegRoot, const std::string&) override { return false; }
-    bool SetValue(RegRoot, const std::string&, const std::string&, uint32_t, const std::string&) override {
-      return false;
+    OsResult CreateKey(RegRoot, const std::string&) override { return FailedWith(kErrorAccessDenied); }
+    OsResult SetValue(RegRoot, const std::string&, const std::string&, uint32_t, const std::string&) override {
+      return FailedWith(kErrorAccessDenied);
     }
-    std::optional<RegValue> QueryValue(RegRoot, const std::string&, const std::string&) override {
+    OsValue<RegValue> QueryValue(RegRoot, const std::string&, const std::string&) override {
       throw std::runtime_error("registry gone");
     }
   } failing;
-  env_.registry = &failing;
-  RunEnvironmentCheck(kWaitModeDetect, *session, env_, bCheckDone);
+  const Seams seams{SystemFileSystem(), failing, folders_, processes_, links_, libraries_, clock_};
+  RunEnvironmentCheck(WaitMode::Detect, *session, seams, post_, bCheckDone);
   EXPECT_TRUE(bCheckDone.load());
-  EXPECT_EQ(session->iCode, 0);
+  EXPECT_EQ(session->iCode, INSTALL_NONE);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -18,8 +19,11 @@
 #include "forms/png_image.h"
 #include "package/package.h"
 #include "platform/filesystem.h"
+#include "platform/libraries_host.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 
 namespace setup {
@@ -44,17 +48,22 @@ class Gate {
   bool open_ = false;
 };
 
+// Pauses return at once unless `onSleep` holds them.
+class GateClock : public IClock {
+ public:
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t) override {
+    if (onSleep) onSleep();
+  }
+  std::function<void()> onSleep;
+};
+
 class WaitFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPngResourceFolder(SETUP_PICTURE_DIR);
     Application().Initialize();
     Application().ModalHook = nullptr;
-    env_.registry = &registry_;
-    env_.files = &SystemFileSystem();
-    env_.processes = &processes_;
-    env_.postResult = [](int32_t) {};
-    env_.sleep = [](uint32_t) {};
   }
   static bool WaitUntilDone(const TWaitForm& form) {
     for (int i = 0; i < 5000 && !form.CheckDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,12 +73,16 @@ class WaitFormTest : public ::testing::Test {
   InstallSession session;
   HostRegistry registry_;
   HostProcesses processes_;
-  EnvCheckEnv env_;
+  HostShellFolders folders_;
+  HostShellLinks links_;
+  HostLibraries libraries_;
+  GateClock clock_;
+  const Seams seams_{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
 };
 
 TEST_F(WaitFormTest, CreationSizesTheWindowToItsPictureAndCutsTheCorners) {
-  TWaitForm form(nullptr, session, 7, env_);
-  EXPECT_EQ(form.iWaitMode, 7);
+  TWaitForm form(nullptr, session, static_cast<WaitMode>(7), seams_);
+  EXPECT_EQ(form.iWaitMode, static_cast<WaitMode>(7));
   EXPECT_FALSE(form.CheckDone()) << "cleared at creation";
   EXPECT_EQ(form.ClientWidth(), 234);
   EXPECT_EQ(form.ClientHeight(), 55);
@@ -103,11 +116,11 @@ TEST_F(WaitFormTest, CreationSizesTheWindowToItsPictureAndCutsTheCorners) {
 TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
   Gate gate;
   int pauses = 0;
-  env_.sleep = [&](uint32_t) {
+  clock_.onSleep = [&] {
     ++pauses;
     gate.Wait();
   };
-  TWaitForm form(nullptr, session, kWaitModeStop, env_);
+  TWaitForm form(nullptr, session, WaitMode::Stop, seams_);
   const TBitmap& strip = form.ImgDH.Picture.Bitmap();
   ASSERT_EQ(strip.Width(), 288);
 
@@ -146,7 +159,7 @@ TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   session.ResStream = std::make_unique<TMemoryStream>();
   session.ResStream->Write(&h, sizeof h);
 
-  TWaitForm form(nullptr, session, kWaitModeDetect, env_);
+  TWaitForm form(nullptr, session, WaitMode::Detect, seams_);
   const uint64_t start = Application().NowMs();
   form.ShowModal();
   EXPECT_FALSE(form.Visible());
@@ -164,16 +177,16 @@ TEST_F(WaitFormTest, RunWaitWindowShowsItModallyAndDestroysIt) {
     EXPECT_NE(dynamic_cast<TWaitForm*>(&modal), nullptr);
     Application().HandleOneMessage();
   };
-  RunWaitWindow(nullptr, session, kWaitModeDetect);  // system seams: the host registry has no key
+  RunWaitWindow(nullptr, session, WaitMode::Detect, seams_);  // the registry has no key
   Application().ModalHook = nullptr;
   ASSERT_FALSE(seen.empty());
   const auto& forms = Application().Forms();
   EXPECT_EQ(std::find(forms.begin(), forms.end(), seen.front()), forms.end()) << "destroyed on return";
-  EXPECT_EQ(session.iCode, 0);
+  EXPECT_EQ(session.iCode, INSTALL_NONE);
 }
 
 // The worker's one message reaches the main window through its queue.
-TEST_F(WaitFormTest, SystemSeamsPostTheResultToTheMainWindow) {
+TEST_F(WaitFormTest, ResultIsPostedToTheMainWindow) {
   struct MainWindow : TForm {
     std::vector<std::pair<unsigned, uintptr_t>> got;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) override {
@@ -185,8 +198,8 @@ TEST_F(WaitFormTest, SystemSeamsPostTheResultToTheMainWindow) {
       return 0;
     }
   } main;
-  const EnvCheckEnv env = SystemEnvCheckEnv(&main);
-  std::thread worker([&] { env.postResult(PKG_BAD_HEADER); });
+  const PostResultFn postResult = PostToWindow(&main);
+  std::thread worker([&] { postResult(PKG_BAD_HEADER); });
   worker.join();
   Application().ProcessMessages();
   ASSERT_EQ(main.got.size(), 1u);

@@ -11,6 +11,12 @@
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/libraries_host.h"
+#include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "test_package.h"
 
@@ -30,7 +36,7 @@ class RecordingView : public IDecodeView {
   std::vector<std::u16string> statuses;
   std::vector<int32_t> progress;
   std::unique_ptr<TMemoryStream> handedBack;
-  std::atomic<int32_t> result{-1};
+  std::atomic<int32_t> result{-1};  // the code's number once posted
   std::function<void(int32_t)> onProgress;
 
   void Reset() {
@@ -48,12 +54,13 @@ class RecordingView : public IDecodeView {
   }
   void PostResult(DecodeResult r) override {
     handedBack = std::move(r.ResStream);
-    result = r.code;
+    result = static_cast<int32_t>(r.code);
   }
 };
 
-// The host file system with files that behave as if in use: `undeletable` paths refuse deletion
-// (a running program: it can still be moved), `held` paths refuse deletion, moving and writing.
+// The host file system with files that behave as if in use, with the codes Windows gives:
+// `undeletable` paths refuse deletion (a running program: ERROR_ACCESS_DENIED; it can still be
+// moved), `held` paths refuse deletion, moving and writing (ERROR_SHARING_VIOLATION).
 class InUseFileSystem : public IFileSystem {
  public:
   std::set<std::u16string> undeletable, held;
@@ -61,23 +68,26 @@ class InUseFileSystem : public IFileSystem {
 
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
-  bool CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
-  bool DeleteFile(const std::u16string& p) override {
-    return !undeletable.count(p) && !held.count(p) && real().DeleteFile(p);
+  OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
+  OsResult DeleteFile(const std::u16string& p) override {
+    if (held.count(p)) return FailedWith(kErrorSharingViolation);
+    if (undeletable.count(p)) return FailedWith(kErrorAccessDenied);
+    return real().DeleteFile(p);
   }
-  bool MoveFile(const std::u16string& from, const std::u16string& to) override {
-    return !held.count(from) && real().MoveFile(from, to);
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    if (held.count(from)) return FailedWith(kErrorSharingViolation);
+    return real().MoveFile(from, to);
   }
-  bool ScheduleDeleteAtReboot(const std::string& ansiPath) override {
+  OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) override {
     scheduled.push_back(ansiPath);
-    return true;
+    return kOsSuccess;
   }
   void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
-    if (held.count(p)) throw std::runtime_error("sharing violation");
+    if (held.count(p)) throw OsError("cannot create file", FailedWith(kErrorSharingViolation));
     real().SaveToFile(p, data, size);
   }
-  bool SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
-  std::optional<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+  OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
+  OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
 
  private:
   static IFileSystem& real() { return SystemFileSystem(); }
@@ -95,6 +105,14 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Records the worker's pauses instead of making them.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t ms) override { slept.push_back(ms); }
+  std::vector<uint32_t> slept;  // written by the worker, read after its result
+};
+
 class DecodeThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,31 +123,30 @@ class DecodeThreadTest : public ::testing::Test {
     char tmpl[] = "/tmp/worker-test.XXXXXX";
     root_ = mkdtemp(tmpl);
     session->InstallPath = WinPath(root_ / "Soft") + u"\\";
-    HostShellFolders()[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
-    HostShellFolders()[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
+    folders_.folders[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
+    folders_.folders[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
+    clock_.slept.clear();
     session->FileList = std::make_unique<TStringList>();
     session->CmdList = std::make_unique<TStringList>();
   }
   void TearDown() override {
-    HostShellFolders().clear();
+    folders_.folders.clear();
     fs::remove_all(root_);
   }
 
-  // Loads `package` into a stream, lends it to one worker, pumps synchronised calls until the
-  // worker posts, and puts the handed-back stream into the session's ResStream.
-  int32_t Run(const std::string& package, IFileSystem* fileSystem = nullptr) {
+  // Loads `package` into a stream, lends it to one worker working on `files`, pumps synchronised
+  // calls until the worker posts, and puts the handed-back stream into the session's ResStream.
+  PackageResult Run(const std::string& package, IFileSystem& files = SystemFileSystem()) {
     auto stream = std::make_unique<TMemoryStream>();
     stream->Write(package.data(), package.size());
     const TMemoryStream* lent = stream.get();
-    DecodeOptions options;
-    options.fileSystem = fileSystem;
-    options.pauseMs = 0;
-    new TDecodeThread(*session, std::move(stream), view_, options);
+    const Seams seams{files, registry_, folders_, processes_, links_, libraries_, clock_};
+    new TDecodeThread(*session, std::move(stream), view_, seams);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
     session->ResStream = std::move(view_.handedBack);
-    return view_.result;
+    return static_cast<PackageResult>(view_.result.load());
   }
 
   std::vector<std::u16string> Lines(const TStringList& list) { return list.Lines(); }
@@ -144,6 +161,12 @@ class DecodeThreadTest : public ::testing::Test {
   std::unique_ptr<InstallSession> session;  // a fresh one for every case
   fs::path root_;
   RecordingView view_;
+  HostRegistry registry_;
+  HostShellFolders folders_;
+  HostProcesses processes_;
+  HostShellLinks links_;
+  HostLibraries libraries_;
+  PauseClock clock_;
 };
 
 constexpr uint64_t kJan2020 = kFileTimeUnixEpoch + 1577836800ULL * kFileTimeTicksPerSecond;
@@ -171,6 +194,8 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
   EXPECT_EQ(Lines(*session->CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
   EXPECT_EQ(session->ResStream->Size(), 0u);
   EXPECT_FALSE(session->bRestart);
+  EXPECT_EQ(clock_.slept, std::vector<uint32_t>(4, kExtractPauseMs))
+      << "a pause after each file but the last, and one before the result";
 
   for (size_t i = 0; i < files.size(); ++i) {
     std::string host = ToUtf8(paths[i]);
@@ -196,7 +221,7 @@ TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
       {"$InstallDir\\held.dll", "new"},
       {"$InstallDir\\4.txt", "4"},
   };
-  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), &inUse), PKG_DONE);
+  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), inUse), PKG_DONE);
   const std::u16string& dir = session->InstallPath;
   EXPECT_EQ(Lines(*session->FileList),
             (std::vector<std::u16string>{u"[Files]", dir + u"1.txt", u"", dir + u"held.dll", dir + u"4.txt"}));
@@ -225,7 +250,7 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
     (c.canMove ? inUse.undeletable : inUse.held).insert(target);
     fs::create_directories(root_ / "Soft");
     std::ofstream(root_ / "Soft" / "run.exe") << "old";
-    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), &inUse), PKG_DONE);
+    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), inUse), PKG_DONE);
     EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe"), c.expectedTarget);
     EXPECT_EQ(fs::exists(root_ / "Soft" / "run.exe.tmp"), !c.expectedAside.empty());
     if (!c.expectedAside.empty()) {
@@ -335,7 +360,7 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
   struct Case {
     const char* what;
     std::string package;
-    int32_t code;
+    PackageResult code;
   };
   const std::vector<Case> cases = {
       {"digest mismatch", flipped, PKG_BAD_DIGEST},

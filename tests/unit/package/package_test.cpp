@@ -57,11 +57,11 @@ void PatchHeader(Bytes& package, const std::function<void(PackageHeader&)>& chan
 }
 
 // Verify then unpack, as the extraction worker does; `stream` ends with the archive on success.
-int32_t VerifyAndUnpack(TMemoryStream& stream) {
+PackageResult VerifyAndUnpack(TMemoryStream& stream) {
   PackageHeader header;
   ReadPackageHeader(stream, header);
   PackedBuffer packed;
-  const int32_t verified = VerifyPackage(stream, packed);
+  const PackageResult verified = VerifyPackage(stream, packed);
   if (verified != PKG_OK) return verified;
   return UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
 }
@@ -87,7 +87,7 @@ TEST(Package, HeaderAndDigestFaultsLeaveTheStreamUntouched) {
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
-    int32_t expected;
+    PackageResult expected;
   } const cases[] = {
       {"empty resource", [](Bytes& b) { b.clear(); }, PKG_BAD_HEADER},
       {"shorter than the header", [](Bytes& b) { b.resize(47); }, PKG_BAD_HEADER},
@@ -125,7 +125,7 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
     Bytes packed;
     std::function<void(Bytes&)> damage;     // on the packed data, before the digest is taken
     std::function<void(Bytes&)> header;     // on the finished package, after
-    int32_t expected;
+    PackageResult expected;
   };
   const auto none = [](Bytes&) {};
   const auto UnpackedSizeOf = [](uint64_t size) {
@@ -171,9 +171,9 @@ TEST(Package, UnallocatableArchiveIsADecodeFailure) {
     limit.rlim_cur = limit.rlim_max = 512u << 20;
     setrlimit(RLIMIT_AS, &limit);
     TMemoryStream stream = StreamOf(bytes);
-    std::exit(VerifyAndUnpack(stream));
+    std::exit(static_cast<int>(VerifyAndUnpack(stream)));
   };
-  EXPECT_EXIT(unpackUnderLimit(), ::testing::ExitedWithCode(PKG_DECODE_FAILED), "");
+  EXPECT_EXIT(unpackUnderLimit(), ::testing::ExitedWithCode(static_cast<int>(PKG_DECODE_FAILED)), "");
 }
 
 TEST(Package, HeaderCodecPutsEachFieldAtItsOffset) {
@@ -223,7 +223,7 @@ TEST(Package, VersionFieldWithoutNulIsReadWithinTheField) {
 TEST(Package, ResultNames) {
   EXPECT_STREQ(PackageResultName(PKG_BAD_DIGEST), "PKG_BAD_DIGEST");
   EXPECT_STREQ(PackageResultName(PKG_BAD_SIZE), "PKG_BAD_SIZE");
-  EXPECT_STREQ(PackageResultName(99), "PKG_UNKNOWN");
+  EXPECT_STREQ(PackageResultName(static_cast<PackageResult>(99)), "PKG_UNKNOWN");
 }
 
 }  // namespace

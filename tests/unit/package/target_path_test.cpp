@@ -9,21 +9,21 @@ namespace {
 
 class MapShell : public IShellFolders {
  public:
-  std::optional<std::string> FolderPath(int csidl) override {
+  OsValue<std::string> FolderPath(int csidl) override {
     switch (csidl) {
-      case kCsidlProgramFilesCommon: return "C:\\Program Files\\Common Files";
-      case kCsidlFonts: return "C:\\Windows\\Fonts";
-      case kCsidlProgramFiles: return "C:\\Program Files";
-      case kCsidlSystem: return "C:\\Windows\\system32";
-      case kCsidlWindows: return "C:\\Windows";
-      default: return std::nullopt;
+      case kCsidlProgramFilesCommon: return std::string("C:\\Program Files\\Common Files");
+      case kCsidlFonts: return std::string("C:\\Windows\\Fonts");
+      case kCsidlProgramFiles: return std::string("C:\\Program Files");
+      case kCsidlSystem: return std::string("C:\\Windows\\system32");
+      case kCsidlWindows: return std::string("C:\\Windows");
+      default: return FailedWith(kErrorInvalidParameter);
     }
   }
 };
 
 class NoShell : public IShellFolders {
  public:
-  std::optional<std::string> FolderPath(int) override { return std::nullopt; }
+  OsValue<std::string> FolderPath(int) override { return FailedWith(kErrorInvalidParameter); }
 };
 
 TEST(GetTargetPath, ExpandsExactMacrosOnly) {

@@ -299,11 +299,11 @@ TEST_F(Packtool, ExtractDoesNotFollowALinkOutOfTheFolder) {
 
 // The setup's result for a package, through the calls its extraction worker makes, in its order
 // (a refused archive is reported as PKG_BAD_SIZE, the damaged-package message).
-int32_t SetupResult(const std::string& package) {
+setup::PackageResult SetupResult(const std::string& package) {
   setup::TMemoryStream stream;
   stream.Write(package.data(), package.size());
   setup::PackedBuffer packed;
-  int32_t result = setup::VerifyPackage(stream, packed);
+  setup::PackageResult result = setup::VerifyPackage(stream, packed);
   if (result != setup::PKG_OK) return result;
   setup::PackageHeader header;
   setup::ReadPackageHeader(stream, header);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -25,18 +24,18 @@ class FolderRecorder : public IFileSystem {
     while (p.size() > 1 && p.back() == u'\\') p.pop_back();
     return folders.count(p) > 0;
   }
-  bool CreateDir(const std::u16string& path) override {
+  OsResult CreateDir(const std::u16string& path) override {
     created.push_back(path);
     folders.insert(path);
-    return true;
+    return kOsSuccess;
   }
   bool FileExists(const std::u16string&) override { return false; }
-  bool DeleteFile(const std::u16string&) override { return false; }
-  bool MoveFile(const std::u16string&, const std::u16string&) override { return false; }
-  bool ScheduleDeleteAtReboot(const std::string&) override { return false; }
+  OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string&, const void*, size_t) override {}
-  bool SetLastWriteTime(const std::u16string&, uint64_t) override { return false; }
-  std::optional<std::string> ReadFile(const std::u16string&) override { return std::nullopt; }
+  OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
+  OsValue<std::string> ReadFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
 };
 
 TEST(MakeDirEx, WalksFromTheRootAndCreatesOnlyWhatIsMissing) {

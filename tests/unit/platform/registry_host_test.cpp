@@ -11,28 +11,35 @@ TEST(HostRegistry, KeysAndValuesMatchWithoutCase) {
   EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "software\\corbelwick")) << "parents are created";
   EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "SOFTWARE\\Corbelwick")) << "roots are separate";
   const auto v = reg.QueryValue(RegRoot::LocalMachine, "Software\\CORBELWICK\\setup\\", "PATH");
-  ASSERT_TRUE(v.has_value());
+  ASSERT_TRUE(v.ok());
   EXPECT_EQ(v->type, kRegSz);
   EXPECT_EQ(v->data, std::string("C:\\\0", 4));
 
   ASSERT_TRUE(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "path", kRegDword, "\x01\0\0\0"));
   EXPECT_EQ(reg.ValueNames(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup"), std::vector<std::string>{"Path"})
       << "overwriting keeps one value with its first spelling";
-  EXPECT_FALSE(reg.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "Other"));
-  EXPECT_FALSE(reg.CreateKey(RegRoot::LocalMachine, "\\SOFTWARE\\X")) << "a leading backslash is refused";
+  EXPECT_EQ(reg.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Corbelwick\\Setup", "Other").error().code,
+            kErrorFileNotFound)
+      << "a missing value";
+  EXPECT_EQ(reg.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\Nowhere", "Path").error().code, kErrorFileNotFound)
+      << "a missing key";
+  EXPECT_EQ(reg.CreateKey(RegRoot::LocalMachine, "\\SOFTWARE\\X").code, kErrorBadPathname)
+      << "a leading backslash is refused";
 }
 
 TEST(HostRegistry, RefusalsInjectFailures) {
   HostRegistry reg;
   ASSERT_TRUE(reg.SetValue(RegRoot::CurrentUser, "Software\\A", "v", kRegSz, std::string(1, '\0')));
   reg.RefuseKey(RegRoot::CurrentUser, "Software\\A");
-  EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, "software\\a")) << "the key itself";
+  EXPECT_EQ(reg.CreateKey(RegRoot::CurrentUser, "software\\a").code, kErrorAccessDenied) << "the key itself";
   EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, "Software\\A\\B")) << "a key below it";
   EXPECT_TRUE(reg.CreateKey(RegRoot::CurrentUser, "Software\\AB")) << "a sibling with the same prefix";
-  EXPECT_FALSE(reg.QueryValue(RegRoot::CurrentUser, "Software\\A", "v")) << "cannot be opened for reading";
+  EXPECT_EQ(reg.QueryValue(RegRoot::CurrentUser, "Software\\A", "v").error().code, kErrorAccessDenied)
+      << "cannot be opened for reading";
 
   reg.RefuseValue(RegRoot::CurrentUser, "Software\\C", "Locked");
-  EXPECT_FALSE(reg.SetValue(RegRoot::CurrentUser, "Software\\C", "locked", kRegSz, std::string(1, '\0')));
+  EXPECT_EQ(reg.SetValue(RegRoot::CurrentUser, "Software\\C", "locked", kRegSz, std::string(1, '\0')).code,
+            kErrorAccessDenied);
   EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\C")) << "the key still opens";
   EXPECT_TRUE(reg.SetValue(RegRoot::CurrentUser, "Software\\C", "Other", kRegSz, std::string(1, '\0')));
 

@@ -62,11 +62,12 @@ TEST(RegWriter, StoresTypesAndBytes) {
   };
   for (const auto& c : cases) {
     HostRegistry reg;
-    EXPECT_EQ(WriteRegValue(u"HKEY_CURRENT_USER", u"Software\\Corbelwick", u"Value", c.type, c.data, reg), c.result)
+    EXPECT_EQ(WriteRegValue(u"HKEY_CURRENT_USER", u"Software\\Corbelwick", u"Value", c.type, c.data, reg).ok(),
+              c.result)
         << c.why;
     EXPECT_TRUE(reg.KeyExists(RegRoot::CurrentUser, "Software\\Corbelwick")) << c.why << ": the key always stays";
     const auto stored = reg.QueryValue(RegRoot::CurrentUser, "Software\\Corbelwick", "Value");
-    ASSERT_EQ(stored.has_value(), c.stored.has_value()) << c.why;
+    ASSERT_EQ(stored.ok(), c.stored.has_value()) << c.why;
     if (stored) {
       EXPECT_EQ(stored->type, c.stored->type) << c.why;
       EXPECT_EQ(stored->data, c.stored->data) << c.why;
@@ -76,22 +77,29 @@ TEST(RegWriter, StoresTypesAndBytes) {
 
 TEST(RegWriter, KeysNamesAndFailures) {
   HostRegistry reg;
-  EXPECT_TRUE(WriteRegValue(u"HKCU", u"Software\\A\\B", u"", u"REG_SZ", u"ignored", reg))
+  EXPECT_TRUE(WriteRegValue(u"HKCU", u"Software\\A\\B", u"", u"REG_SZ", u"ignored", reg).ok())
       << "empty value name: key only";
   EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "Software\\A\\B")) << "unknown root goes to HKEY_LOCAL_MACHINE";
   EXPECT_TRUE(reg.ValueNames(RegRoot::LocalMachine, "Software\\A\\B").empty());
 
-  EXPECT_TRUE(WriteRegValue(u"HKEY_LOCAL_MACHINE", u"SOFTWARE\\\u6E20\u9053", u"\u540D\u79F0", u"REG_SZ", u"v", reg));
+  EXPECT_TRUE(WriteRegValue(u"HKEY_LOCAL_MACHINE", u"SOFTWARE\\\u6E20\u9053", u"\u540D\u79F0", u"REG_SZ", u"v", reg).ok());
   EXPECT_TRUE(reg.QueryValue(RegRoot::LocalMachine, "SOFTWARE\\\xC7\xFE\xB5\xC0", "\xC3\xFB\xB3\xC6"))
       << "key path and value name are passed in the ANSI code page";
 
   reg.RefuseKey(RegRoot::LocalMachine, "SOFTWARE\\Locked");
-  EXPECT_FALSE(WriteRegValue(u"", u"SOFTWARE\\Locked\\Sub", u"", u"REG_SZ", u"", reg)) << "key cannot be created";
-  EXPECT_FALSE(WriteRegValue(u"", u"SOFTWARE\\Locked", u"V", u"REG_SZ", u"x", reg)) << "nor a value in it";
+  EXPECT_EQ(WriteRegValue(u"", u"SOFTWARE\\Locked\\Sub", u"", u"REG_SZ", u"", reg).code, kErrorAccessDenied)
+      << "key cannot be created";
+  EXPECT_EQ(WriteRegValue(u"", u"SOFTWARE\\Locked", u"V", u"REG_SZ", u"x", reg).code, kErrorAccessDenied)
+      << "nor a value in it";
 
   reg.RefuseValue(RegRoot::LocalMachine, "SOFTWARE\\Open", "V");
-  EXPECT_FALSE(WriteRegValue(u"", u"SOFTWARE\\Open", u"V", u"REG_SZ", u"x", reg)) << "the value is refused";
+  EXPECT_EQ(WriteRegValue(u"", u"SOFTWARE\\Open", u"V", u"REG_SZ", u"x", reg).code, kErrorAccessDenied)
+      << "the value is refused";
   EXPECT_TRUE(reg.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Open"));
+
+  // Refused by the writer itself, before the registry is asked for a value.
+  EXPECT_EQ(WriteRegValue(u"", u"SOFTWARE\\Open", u"W", u"REG_DWORD", u"12a", reg).code, kErrorInvalidData);
+  EXPECT_EQ(WriteRegValue(u"", u"SOFTWARE\\Open", u"W", u"REG_BINARY", u"x", reg).code, kErrorInvalidParameter);
 }
 
 }  // namespace

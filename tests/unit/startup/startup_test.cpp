@@ -55,32 +55,46 @@ class FakeStartupSystem : public IStartupSystem {
     const size_t i = versionReads++;
     return versions[i < versions.size() ? i : versions.size() - 1];
   }
-  void Sleep(uint32_t ms) override {
-    calls.push_back("Sleep");
-    sleeps.push_back(ms);
-  }
   void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
     calls.push_back("MessageBoxW");
     boxes.push_back({text, caption, flags});
   }
-  bool OpenProbeKey() override {
+  OsResult OpenProbeKey() override {
     calls.push_back("RegOpenKeyExW");
-    return probeOpens;
+    return probeOpens ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
-  void SetProbeValue() override { calls.push_back("RegSetValueExA"); }
-  bool DeleteProbeValue() override {
+  OsResult SetProbeValue() override {
+    calls.push_back("RegSetValueExA");
+    return kOsSuccess;
+  }
+  OsResult DeleteProbeValue() override {
     calls.push_back("RegDeleteValueA");
-    return probeDeletes;
+    return probeDeletes ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
   void CloseProbeKey() override { calls.push_back("RegCloseKey"); }
-  bool ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
+  OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
     calls.push_back("ShellExecuteExW");
     runAs.push_back({file, parameters});
-    return runAsSucceeds;
+    return runAsSucceeds ? kOsSuccess : FailedWith(kErrorCancelled);
   }
 
  private:
   size_t versionReads = 0;
+};
+
+// The sequence's pauses, recorded among the calls of `system` (the pause is a clock's, not a
+// system call of the sequence, but its place in the order is what the cases check).
+class FakeClock : public IClock {
+ public:
+  explicit FakeClock(FakeStartupSystem& system) : system_(system) {}
+  LocalTime Now() override { return {}; }
+  void Sleep(uint32_t ms) override {
+    system_.calls.push_back("Sleep");
+    system_.sleeps.push_back(ms);
+  }
+
+ private:
+  FakeStartupSystem& system_;
 };
 
 class StartupTest : public ::testing::Test {
@@ -89,7 +103,7 @@ class StartupTest : public ::testing::Test {
 
   // Runs the whole sequence; the application only records that it ran, and with what.
   int RunSequence() {
-    TStartup startup(system);
+    TStartup startup(system, clock);
     return startup.Run([this](const std::u16string& param) {
       system.calls.push_back("application");
       sParam = param;
@@ -105,6 +119,7 @@ class StartupTest : public ::testing::Test {
   }
 
   FakeStartupSystem system;
+  FakeClock clock{system};
   std::function<void()> applicationThrows;
   std::u16string sParam;  // what the application was given
 };
@@ -150,7 +165,7 @@ TEST_F(StartupTest, VersionReadThatSucceedsLateGoesOn) {
   // Five failures, then a read: the counter stays at 5 and the setup carries on.
   system.versions = {{false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31},
                      {true, 6, 0}};
-  TStartup startup(system);
+  TStartup startup(system, clock);
   EXPECT_TRUE(startup.CheckOSVersion());
   EXPECT_EQ(startup.VersionAttempts(), 5);
   EXPECT_EQ(system.sleeps.size(), 5u);
@@ -246,7 +261,8 @@ TEST_F(StartupTest, AdminProbeTruthTable) {
     FakeStartupSystem fake;
     fake.probeOpens = c.opens;
     fake.probeDeletes = c.deletes;
-    TStartup startup(fake);
+    FakeClock fakeClock(fake);
+    TStartup startup(fake, fakeClock);
     EXPECT_EQ(startup.IsAdminUser(), c.expected) << c.message;
     EXPECT_EQ(fake.calls, c.calls) << c.message;
   }

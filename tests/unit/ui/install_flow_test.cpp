@@ -102,33 +102,34 @@ TEST(CheckInstall, OrderAndBoundaries) {
 
 TEST(EarlierInstall, QuestionsRefusalAndSingleStart) {
   struct Case {
-    int32_t code;
+    InstallState code;
     bool silent;
     EarlierInstall decision;
     StartRequest start;
   };
   const Case cases[] = {
-      {0, false, EarlierInstall::None, StartRequest::InstallButton},
-      {0, true, EarlierInstall::None, StartRequest::InstallButton},
-      {1, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
-      {1, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
-      {2, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
-      {2, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
-      {3, false, EarlierInstall::Refuse, StartRequest::AutomaticStart},
-      {3, true, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+      {INSTALL_NONE, false, EarlierInstall::None, StartRequest::InstallButton},
+      {INSTALL_NONE, true, EarlierInstall::None, StartRequest::InstallButton},
+      {INSTALL_OLDER, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {INSTALL_OLDER, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {INSTALL_SAME, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {INSTALL_SAME, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {INSTALL_NEWER, false, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+      {INSTALL_NEWER, true, EarlierInstall::Refuse, StartRequest::AutomaticStart},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecideEarlierInstall(c.code, c.silent), c.decision) << "iCode " << c.code << " silent " << c.silent;
-    EXPECT_EQ(ChooseStartRequest(c.code), c.start) << "iCode " << c.code;
+    const int iCode = static_cast<int>(c.code);
+    EXPECT_EQ(DecideEarlierInstall(c.code, c.silent), c.decision) << "iCode " << iCode << " silent " << c.silent;
+    EXPECT_EQ(ChooseStartRequest(c.code), c.start) << "iCode " << iCode;
   }
-  EXPECT_EQ(Utf8(EarlierInstallMessage(3)), "您要安装的版本比原来版本低，安装终止！");
-  EXPECT_EQ(EarlierInstallMessage(0), nullptr);
+  EXPECT_EQ(Utf8(EarlierInstallMessage(INSTALL_NEWER)), "您要安装的版本比原来版本低，安装终止！");
+  EXPECT_EQ(EarlierInstallMessage(INSTALL_NONE), nullptr);
 }
 
 TEST(ReactToResult, SuccessAndFailureTexts) {
   const std::string damaged = "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
   struct Case {
-    int32_t code;
+    PackageResult code;
     bool success;
     std::string text;
   };
@@ -138,12 +139,12 @@ TEST(ReactToResult, SuccessAndFailureTexts) {
       {PKG_BAD_DIGEST, false, damaged},
       {PKG_BAD_SIZE, false, damaged},
       {PKG_DECODE_FAILED, false, "解压文件出现错误！"},
-      {99, false, damaged},
+      {static_cast<PackageResult>(99), false, damaged},
   };
   for (const Case& c : cases) {
     const ResultReaction r = ReactToResult(c.code);
-    EXPECT_EQ(r.success, c.success) << c.code;
-    EXPECT_EQ(r.message ? Utf8(r.message) : std::string(), c.text) << c.code;
+    EXPECT_EQ(r.success, c.success) << static_cast<int>(c.code);
+    EXPECT_EQ(r.message ? Utf8(r.message) : std::string(), c.text) << static_cast<int>(c.code);
   }
 }
 

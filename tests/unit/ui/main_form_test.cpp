@@ -17,7 +17,12 @@
 #include "forms/application.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/libraries_host.h"
 #include "platform/processes_host.h"
+#include "platform/registry_host.h"
+#include "platform/shell_folders_host.h"
+#include "platform/shell_links_host.h"
 #include "session/install_session.h"
 #include "ui/install_flow.h"
 #include "ui/msg_box.h"
@@ -38,41 +43,47 @@ std::unique_ptr<TMemoryStream> FakePackage() {
   return stream;
 }
 
+// Records pauses.
+class PauseClock : public IClock {
+ public:
+  LocalTime Now() override { return {2011, 5, 20, 14, 3, 9}; }
+  void Sleep(uint32_t ms) override { sleptMs += ms; }
+  uint32_t sleptMs = 0;
+};
+
 struct Box {
   std::string text;
-  int32_t kind;
+  MsgBoxKind kind;
 };
 
 class MainFormFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().ResetRun();
-    HostShellFolders()[kCsidlProgramFiles] = "C:\\Program Files";
+    folders.folders[kCsidlProgramFiles] = "C:\\Program Files";
     shell.freeBytes = uint64_t{10} << 30;
   }
 
   TMainFormServices Services() {
-    TMainFormServices s{.shell = &shell,
-                        .seams = {ActionSeams::System().registry, ActionSeams::System().files,
-                                  ActionSeams::System().folders, processes, ActionSeams::System().links,
-                                  ActionSeams::System().libraries, ActionSeams::System().clock}};
+    TMainFormServices s;
     s.loadPackage = [this]() -> std::unique_ptr<TMemoryStream> {
       if (!hasPackage) return nullptr;
       return FakePackage();
     };
-    s.runWaitWindow = [this](TForm&, InstallSession& session, int mode) {
-      waitModes.push_back(mode);
-      if (mode == 1) {
+    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode, const Seams&) {
+      waitModes.push_back(static_cast<int>(mode));
+      if (mode == WaitMode::Detect) {
         session.iCode = earlierCode;
-        if (earlierCode > 0) session.sOldPath = u"D:\\Old\\Corbelwick\\";
+        if (earlierCode != INSTALL_NONE) session.sOldPath = u"D:\\Old\\Corbelwick\\";
       }
     };
-    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view) {
+    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                           const Seams&) {
       workerStarts.push_back(session.InstallPath);
       lent = std::move(package);
       worker = &view;
     };
-    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, int32_t kind) {
+    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
       EXPECT_EQ(Utf8(caption), "Ostravin安装程序");
       boxes.push_back({Utf8(text), kind});
       return answer;
@@ -83,8 +94,8 @@ class MainFormFlow : public ::testing::Test {
       context.view.ShowFinishPage();
       if (context.view.IsSilent()) context.view.Finish();
     };
-    s.saveUninstallData = [this](const InstallSession&) { calls.push_back("SaveUninstallData"); };
-    s.writeUninstallInfo = [this](const InstallSession&) { calls.push_back("WriteUninstallInfo"); };
+    s.saveUninstallData = [this](const InstallSession&, const Seams&) { calls.push_back("SaveUninstallData"); };
+    s.writeUninstallInfo = [this](const InstallSession&, const Seams&) { calls.push_back("WriteUninstallInfo"); };
     s.doWinExec = [this](ActionContext&, const std::u16string& arguments) {
       calls.push_back("DoWinExec " + Utf8(arguments));
     };
@@ -99,14 +110,21 @@ class MainFormFlow : public ::testing::Test {
   }
 
   std::unique_ptr<TMainForm> Create(const std::u16string& param) {
-    return std::make_unique<TMainForm>(Session(param), Services());
+    return std::make_unique<TMainForm>(Session(param), seams, shell, Services());
   }
 
   HostMainFormShell shell;
+  HostRegistry registry;
+  HostShellFolders folders;
   HostProcesses processes;
+  HostShellLinks links;
+  HostLibraries libraries;
+  PauseClock clock;
+  // Real files (the finish looks for the partner program on disk); everything else recorded.
+  const Seams seams{SystemFileSystem(), registry, folders, processes, links, libraries, clock};
   bool hasPackage = true;
-  int32_t earlierCode = 0;
-  int32_t answer = kAnswerYes;
+  InstallState earlierCode = INSTALL_NONE;
+  MsgBoxAnswer answer = MsgBoxAnswer::Yes;
   std::vector<int> waitModes;
   std::vector<std::u16string> workerStarts;
   IDecodeView* worker = nullptr;
@@ -158,7 +176,7 @@ TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
 }
 
 TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
-  earlierCode = 3;
+  earlierCode = INSTALL_NEWER;
   auto form = Create(u"/S");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您要安装的版本比原来版本低，安装终止！");
@@ -169,8 +187,8 @@ TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
 }
 
 TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
-  earlierCode = 2;
-  answer = kAnswerNo;
+  earlierCode = INSTALL_SAME;
+  answer = MsgBoxAnswer::No;
   auto form = Create(u"");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您的电脑上已经安装了相同的版本，是否重新覆盖安装？");
@@ -180,7 +198,7 @@ TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
 }
 
 TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
-  earlierCode = 1;
+  earlierCode = INSTALL_OLDER;
   shell.freeBytes = 0;  // the space check would fail: it must not run
   auto form = Create(u"");
   form->CheckBox1.SetChecked(false);  // nor the agreement check
@@ -196,7 +214,7 @@ TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
 }
 
 TEST_F(MainFormFlow, UnattendedUpgradeStartsExactlyOneWorker) {
-  earlierCode = 1;
+  earlierCode = INSTALL_OLDER;
   auto form = Create(u"/s /d=\"E:\\Elsewhere\"");
   EXPECT_TRUE(boxes.empty()) << "no question when unattended";
   EXPECT_TRUE(workerStarts.empty()) << "the install button does not run as well";
@@ -217,7 +235,7 @@ TEST_F(MainFormFlow, UnattendedFreshInstallFinishesAndEnds) {
   form->OnInstallResult(PKG_DONE);
   EXPECT_EQ(calls, (std::vector<std::string>{"InstallActions", "DoWinExec $InstallDir\\QnSvcMgr.exe|-hide",
                                              "SaveUninstallData", "WriteUninstallInfo"}));
-  EXPECT_EQ(shell.sleptMs, 1000u) << "about one second after each started program";
+  EXPECT_EQ(clock.sleptMs, 1000u) << "about one second after each started program";
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(boxes.empty());
 }
@@ -319,7 +337,7 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
   EXPECT_FALSE(form->Session().ResStream) << "the worker is the package's only user";
 
   TMemoryStream stranger;
-  form->PostMessage(WM_PACKAGE_RESULT, PKG_BAD_SIZE, reinterpret_cast<intptr_t>(&stranger));
+  form->PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_SIZE), reinterpret_cast<intptr_t>(&stranger));
   Application().ProcessMessages();
   EXPECT_FALSE(form->Session().ResStream) << "a result that does not carry the lent stream adopts nothing";
 
@@ -332,11 +350,11 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
 
 TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
   auto services = Services();
-  services.runWaitWindow = [](TForm& owner, InstallSession&, int) {
-    owner.PostMessage(WM_PACKAGE_RESULT, PKG_BAD_HEADER, 0);
+  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode, const Seams&) {
+    owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
     Application().ProcessMessages();
   };
-  auto form = std::make_unique<TMainForm>(Session(u""), std::move(services));
+  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
   EXPECT_TRUE(Application().Terminated());

@@ -49,6 +49,12 @@ TMsgBoxPictures CodedPictures() {
 }
 
 const std::u16string kTitle = u"Ostravin安装程序";
+// A kind number that is none of MB_ID1..MB_ID5.
+constexpr MsgBoxKind kUnknownKind = static_cast<MsgBoxKind>(0x99);
+
+// Kinds and answers as the numbers they stand for.
+int32_t Number(MsgBoxKind kind) { return static_cast<int32_t>(kind); }
+int32_t Number(MsgBoxAnswer answer) { return static_cast<int32_t>(answer); }
 const std::u16string kDamaged = u"抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
 
 class MsgBoxTest : public ::testing::Test {
@@ -66,7 +72,7 @@ TEST_F(MsgBoxTest, LayoutFollowsTheMessage) {
   struct Case {
     const char* what;
     std::u16string text, caption;
-    int32_t kind;
+    MsgBoxKind kind;
     int w, h, btn1Left, btnTop, btn2Left;  // btn2Left -1: hidden
   } cases[] = {
       {"one short line", std::u16string(292, u'x'), kTitle, MB_ID1, 388, 156, 156, 102, -1},
@@ -77,7 +83,7 @@ TEST_F(MsgBoxTest, LayoutFollowsTheMessage) {
       {"damaged-package message", kDamaged, kTitle, MB_ID2, 388, 170, 156, 116, -1},
       {"empty message is one line", u"", kTitle, MB_ID1, 388, 156, 156, 102, -1},
       {"a long title does not widen", u"x", std::u16string(600, u't'), MB_ID1, 388, 156, 156, 102, -1},
-      {"unknown kind keeps the design", u"x", kTitle, 0x99, 388, 156, 102, 102, -1},
+      {"unknown kind keeps the design", u"x", kTitle, kUnknownKind, 388, 156, 102, 102, -1},
   };
   for (const Case& c : cases) {
     TMsgBoxForm box(&pictures);
@@ -98,7 +104,7 @@ TEST_F(MsgBoxTest, LayoutFollowsTheMessage) {
 
 TEST_F(MsgBoxTest, KindsChooseIconAndCaptions) {
   struct Case {
-    int32_t kind;
+    MsgBoxKind kind;
     const TBitmap* icon;
     std::u16string first, second;
   } cases[] = {
@@ -107,16 +113,16 @@ TEST_F(MsgBoxTest, KindsChooseIconAndCaptions) {
       {MB_ID3, &pictures.IconInfo, u"确 定", u"取 消"},
       {MB_ID4, &pictures.IconWarning, u"确 定", u"取 消"},
       {MB_ID5, &pictures.IconQuestion, u"是[Y]", u"否[N]"},
-      {0x99, nullptr, u"btn1", u"btn2"},
+      {kUnknownKind, nullptr, u"btn1", u"btn2"},
   };
   for (const Case& c : cases) {
     TMsgBoxForm box(&pictures);
     box.InitMsgBox(u"x", kTitle, c.kind);
-    EXPECT_EQ(box.myBtn1.Caption, c.first) << c.kind;
-    EXPECT_EQ(box.myBtn2.Caption, c.second) << c.kind;
+    EXPECT_EQ(box.myBtn1.Caption, c.first) << Number(c.kind);
+    EXPECT_EQ(box.myBtn2.Caption, c.second) << Number(c.kind);
     if (c.icon) {
-      ASSERT_TRUE(box.ImgIcon.Picture.HasImage()) << c.kind;
-      EXPECT_EQ(box.ImgIcon.Picture.Bitmap().Pixel(20, 20), c.icon->Pixel(20, 20)) << c.kind;
+      ASSERT_TRUE(box.ImgIcon.Picture.HasImage()) << Number(c.kind);
+      EXPECT_EQ(box.ImgIcon.Picture.Bitmap().Pixel(20, 20), c.icon->Pixel(20, 20)) << Number(c.kind);
     } else {
       EXPECT_FALSE(box.ImgIcon.Picture.HasImage());
     }
@@ -201,7 +207,7 @@ TEST(BitmapToRgnTest, RunsOfTheKeyColourAnywhereAreCut) {
 }
 
 TEST_F(MsgBoxTest, KeysAnswerByKind) {
-  const int32_t kinds[] = {MB_ID1, MB_ID2, MB_ID3, MB_ID4, MB_ID5, 0x99};
+  const MsgBoxKind kinds[] = {MB_ID1, MB_ID2, MB_ID3, MB_ID4, MB_ID5, kUnknownKind};
   const char16_t keys[] = {13, 32, 27, u'Y', u'y', u'N', u'n', u'a'};
   // Expected answer per kind (rows) and key (columns); 0 = nothing happens, the box stays.
   const int32_t want[6][8] = {
@@ -217,10 +223,10 @@ TEST_F(MsgBoxTest, KeysAnswerByKind) {
       TMsgBoxForm box(&pictures);
       box.InitMsgBox(u"x", kTitle, kinds[k]);
       box.Show();
-      if (box.myBtn2.Visible()) box.ClickControl(box.myBtn2), box.iResult = 0, box.Show();
+      if (box.myBtn2.Visible()) box.ClickControl(box.myBtn2), box.iResult = MsgBoxAnswer::None, box.Show();
       box.DispatchChar(keys[i]);
-      EXPECT_EQ(box.iResult, want[k][i]) << "kind " << kinds[k] << " key " << int(keys[i]);
-      EXPECT_EQ(box.Visible(), want[k][i] == 0) << "kind " << kinds[k] << " key " << int(keys[i]);
+      EXPECT_EQ(Number(box.iResult), want[k][i]) << "kind " << Number(kinds[k]) << " key " << int(keys[i]);
+      EXPECT_EQ(box.Visible(), want[k][i] == 0) << "kind " << Number(kinds[k]) << " key " << int(keys[i]);
       EXPECT_TRUE(box.myBtn1.Focused) << "the first button takes the mark after any key";
       EXPECT_EQ(box.myBtn1.FStatus, ibsDown);
       EXPECT_FALSE(box.myBtn2.Focused);
@@ -229,21 +235,21 @@ TEST_F(MsgBoxTest, KeysAnswerByKind) {
 
 TEST_F(MsgBoxTest, ClicksAnswerAndPressesMarkOrMove) {
   struct Case {
-    int32_t kind;
+    MsgBoxKind kind;
     TImageButton TMsgBoxForm::*button;
     int32_t want;
   } cases[] = {
       {MB_ID1, &TMsgBoxForm::myBtn1, 1},    {MB_ID3, &TMsgBoxForm::myBtn2, 2},
       {MB_ID5, &TMsgBoxForm::myBtn1, 6},    {MB_ID5, &TMsgBoxForm::myBtn2, 7},
-      {MB_ID5, &TMsgBoxForm::btnClose, 2},  {0x99, &TMsgBoxForm::btnClose, 2},
-      {0x99, &TMsgBoxForm::myBtn1, 0},
+      {MB_ID5, &TMsgBoxForm::btnClose, 2},  {kUnknownKind, &TMsgBoxForm::btnClose, 2},
+      {kUnknownKind, &TMsgBoxForm::myBtn1, 0},
   };
   for (const Case& c : cases) {
     TMsgBoxForm box(&pictures);
     box.InitMsgBox(u"x", kTitle, c.kind);
     box.Show();
     box.ClickControl(box.*c.button);
-    EXPECT_EQ(box.iResult, c.want) << c.kind;
+    EXPECT_EQ(Number(box.iResult), c.want) << Number(c.kind);
   }
 
   TMsgBoxForm box(&pictures);
@@ -276,14 +282,14 @@ TEST_F(MsgBoxTest, ClicksAnswerAndPressesMarkOrMove) {
     box.DispatchMouseUp(p.button, p.x, p.y);
     EXPECT_EQ(box.SystemMoveCount - before, p.moves) << p.what;
   }
-  EXPECT_EQ(box.iResult, 0);
+  EXPECT_EQ(Number(box.iResult), 0);
 }
 
 TEST_F(MsgBoxTest, MsgBoxExReturnsTheAnswerOrZero) {
   SetPngResourceFolder(SETUP_PICTURE_DIR);
   const struct {
     const char* what;
-    int32_t kind;
+    MsgBoxKind kind;
     std::function<void(TForm&)> user;
     int32_t want;
   } cases[] = {
@@ -293,7 +299,7 @@ TEST_F(MsgBoxTest, MsgBoxExReturnsTheAnswerOrZero) {
   };
   for (const auto& c : cases) {
     Application().ModalHook = c.user;
-    EXPECT_EQ(MsgBoxEx(u"安装新版本将覆盖旧版本，是否继续？", kTitle, c.kind), c.want) << c.what;
+    EXPECT_EQ(Number(MsgBoxEx(u"安装新版本将覆盖旧版本，是否继续？", kTitle, c.kind)), c.want) << c.what;
   }
   Application().ModalHook = nullptr;
   SetPngResourceFolder("");

@@ -15,6 +15,8 @@
 #include "actions/launch.h"
 #include "actions/registration.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/libraries.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "session/install_session.h"
@@ -210,7 +212,7 @@ int main(int argc, char** argv) {
 
   HeadlessView view;
   TStringList execList;
-  ActionContext context{session, view, execList, ActionSeams::System()};
+  ActionContext context{session, view, execList, SystemSeams()};
   const auto result = InstallActions(context);
   Check(result.settingsWritten, "settings written");
   Check(result.hardwareId.status == HardwareIdStatus::Found, "hardware id found");
@@ -223,9 +225,9 @@ int main(int argc, char** argv) {
   Check(execList.Count() == 2, "two programs queued");
   const std::string logPath = "C:\\fixture.log";
   Check(LogLinesOf(ReadAll(log), "QnSvcMgr.exe").empty(), "nothing started during the pass");
-  Check(DoWinExec(context, execList[0]) == WinExecResult::Started, "QnSvcMgr.exe started");
+  Check(DoWinExec(context, execList[0]).status == WinExecStatus::Started, "QnSvcMgr.exe started");
   Check(LogLinesOf(ReadAll(log), "QnSvcMgr.exe").size() == 1, "-wait: the program has ended when the launch returns");
-  Check(DoWinExec(context, execList[1]) == WinExecResult::Started, "QnMgr.exe started");
+  Check(DoWinExec(context, execList[1]).status == WinExecStatus::Started, "QnMgr.exe started");
   for (int i = 0; i < 100 && LogLinesOf(ReadAll(log), "QnMgr.exe").empty(); ++i) ::Sleep(50);
   ::Sleep(300);
   const std::string logText = ReadAll(log);
@@ -244,8 +246,11 @@ int main(int argc, char** argv) {
 
   // A program that cannot start is tried three times and reported; the partner program's start
   // (the finish page's check box) goes through the same seam.
-  Check(DoWinExec(context, u"$InstallDir\\Missing.exe|-x") == WinExecResult::StartFailed, "missing program");
-  Check(SystemProcesses().StartProgram(InstallPath + u"Pellinor\\PellinorSetup.exe"), "partner program started");
+  const WinExecResult missing = DoWinExec(context, u"$InstallDir\\Missing.exe|-x");
+  Check(missing.status == WinExecStatus::StartFailed, "missing program");
+  Check(missing.error.code == ERROR_FILE_NOT_FOUND, "missing program: the reason comes back",
+        std::to_string(missing.error.code), "2");
+  Check(SystemProcesses().StartProgram(InstallPath + u"Pellinor\\PellinorSetup.exe").ok(), "partner program started");
   for (int i = 0; i < 100 && LogLinesOf(ReadAll(log), "PellinorSetup.exe").empty(); ++i) ::Sleep(50);
   const auto partner = LogLinesOf(ReadAll(log), "PellinorSetup.exe");
   Check(partner.size() == 1 && partner[0].find("\tflags=0\t") != std::string::npos, "partner program, default start",
@@ -329,6 +334,36 @@ int main(int argc, char** argv) {
   Check(ReadHardwareId(InstallPath + u"Tavicore.dll", SystemFileSystem(), SystemLibraries()).status ==
             HardwareIdStatus::Incomplete,
         "empty UUID: no hardware id");
+
+  // Refusals of the file and library seams carry the codes that the host seams of the native
+  // tests give in the same cases.
+  IFileSystem& fs = SystemFileSystem();
+  uint32_t saveCode = 0;
+  try {
+    fs.SaveToFile(InstallPath + u"none\\new.txt", "x", 1);
+  } catch (const OsError& e) {
+    saveCode = e.result().code;
+  }
+  const struct {
+    const char* what;
+    uint32_t got;
+    uint32_t want;
+  } codes[] = {
+      {"delete a missing file", fs.DeleteFile(InstallPath + u"none.txt").code, ERROR_FILE_NOT_FOUND},
+      {"delete in a missing folder", fs.DeleteFile(InstallPath + u"none\\x.txt").code, ERROR_PATH_NOT_FOUND},
+      {"delete a folder", fs.DeleteFile(InstallPath + u"Pellinor").code, ERROR_ACCESS_DENIED},
+      {"create an existing folder", fs.CreateDir(InstallPath + u"Pellinor").code, ERROR_ALREADY_EXISTS},
+      {"create below a missing folder", fs.CreateDir(InstallPath + u"none\\new").code, ERROR_PATH_NOT_FOUND},
+      {"move a missing file", fs.MoveFile(InstallPath + u"none.txt", InstallPath + u"to.txt").code,
+       ERROR_FILE_NOT_FOUND},
+      {"move onto a file", fs.MoveFile(InstallPath + u"QnTray.exe", InstallPath + u"QnMgr.exe").code,
+       ERROR_ALREADY_EXISTS},
+      {"time of a missing file", fs.SetLastWriteTime(InstallPath + u"none.txt", 0).code, ERROR_FILE_NOT_FOUND},
+      {"read a missing file", fs.ReadFile(InstallPath + u"none.txt").error().code, ERROR_FILE_NOT_FOUND},
+      {"save in a missing folder", saveCode, ERROR_PATH_NOT_FOUND},
+      {"load a missing library", SystemLibraries().Load("C:\\none.dll").error().code, ERROR_MOD_NOT_FOUND},
+  };
+  for (const auto& c : codes) Check(c.got == c.want, c.what, std::to_string(c.got), std::to_string(c.want));
 
   std::printf("%s (%d failures)\n", failures ? "FAILED" : "OK", failures);
   return failures ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "forms/application.h"
 #include "package/package.h"
 #include "platform/codepage.h"
+#include "platform/seams.h"
 #include "platform/text.h"
 #include "session/install_session.h"
 #include "settings/config.h"
@@ -57,7 +58,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   InstallSession session;
-  int32_t waitMode = 0;
+  WaitMode waitMode = WaitMode::Detect;
   if (mode == u"detect" && argc == 4) {
     const std::string mark = ToAnsi(Arg(argc, argv, 2));
     const std::string version = ToAnsi(Arg(argc, argv, 3));
@@ -66,10 +67,10 @@ int wmain(int argc, wchar_t** argv) {
     std::memcpy(h.Version, version.data(), std::min(version.size(), sizeof h.Version));
     session.ResStream = std::make_unique<TMemoryStream>();
     session.ResStream->Write(&h, sizeof h);
-    waitMode = kWaitModeDetect;
+    waitMode = WaitMode::Detect;
   } else if (mode == u"stop" && argc == 3) {
     session.sOldPath = Arg(argc, argv, 2);
-    waitMode = kWaitModeStop;
+    waitMode = WaitMode::Stop;
   } else {
     return Usage();
   }
@@ -83,7 +84,7 @@ int wmain(int argc, wchar_t** argv) {
   int ticks = 0;
   ULONGLONG closedMs = 0;
   {
-    TWaitForm form(&main, session, waitMode);
+    TWaitForm form(&main, session, waitMode, SystemSeams());
     const auto tick = form.Timer1.OnTimer;
     const ULONGLONG start = GetTickCount64();
     form.Timer1.OnTimer = [&](TTimer* sender) {

@@ -19,11 +19,11 @@ int main() {
   PackageHeader header;
   ReadPackageHeader(*ResStream, header);
   PackedBuffer packed;
-  int32_t result = VerifyPackage(*ResStream, packed);
+  PackageResult result = VerifyPackage(*ResStream, packed);
   if (result == PKG_OK) result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *ResStream);
   std::printf("loaded %llu bytes (position at end: %d), version %s, %u files, result %s\n",
               static_cast<unsigned long long>(loaded), atEnd ? 1 : 0, PackageVersionBytes(header).c_str(),
               header.FileCount, PackageResultName(result));
-  if (result != PKG_OK) return result;
+  if (result != PKG_OK) return static_cast<int>(result);
   return ResStream->Size() == header.UnpackedSize && header.FileCount == 2 && atEnd ? 0 : 21;
 }

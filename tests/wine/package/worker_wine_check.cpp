@@ -23,12 +23,27 @@
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/seams.h"
 #include "platform/text.h"
 #include "session/install_session.h"
 
 using namespace setup;
 
 namespace {
+
+// The system clock with every pause lasting `pauseMs` instead (none for 0).
+class CheckClock : public IClock {
+ public:
+  CheckClock(IClock& real, uint32_t pauseMs) : real_(real), pauseMs_(pauseMs) {}
+  LocalTime Now() override { return real_.Now(); }
+  void Sleep(uint32_t) override {
+    if (pauseMs_ != 0) real_.Sleep(pauseMs_);
+  }
+
+ private:
+  IClock& real_;
+  const uint32_t pauseMs_;
+};
 
 class WindowView : public IDecodeView {
  public:
@@ -87,10 +102,12 @@ int wmain(int argc, wchar_t** argv) {
   HWND window = ::CreateWindowExW(0, L"STATIC", L"worker check", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr);
   WindowView view(window);
-  DecodeOptions options;
-  options.pauseMs = pauseMs;
+  const Seams system = SystemSeams();
+  CheckClock clock(system.clock, pauseMs);
+  const Seams seams{system.files, system.registry, system.folders, system.processes, system.links, system.libraries,
+                    clock};
   const DWORD start = ::GetTickCount();
-  new TDecodeThread(session, std::move(stream), view, options);
+  new TDecodeThread(session, std::move(stream), view, seams);
 
   int result = -1;
   MSG msg;
@@ -121,5 +138,5 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < session.FileList->Count(); ++i) PrintLine("file " + ToUtf8((*session.FileList)[i]));
   for (int i = 0; i < session.CmdList->Count(); ++i) PrintLine("command " + ToUtf8((*session.CmdList)[i]));
   std::fflush(stdout);
-  return result == PKG_DONE ? 0 : 1;
+  return result == static_cast<int>(PKG_DONE) ? 0 : 1;
 }

@@ -157,7 +157,7 @@ int Registry() {
   };
   for (const auto& c : cases) {
     const std::string label = ToUtf8(c.root) + "\\" + ToUtf8(c.subKey) + " " + ToUtf8(c.name);
-    const bool result = WriteRegValue(c.root, c.subKey, c.name, c.type, c.data);
+    const bool result = WriteRegValue(c.root, c.subKey, c.name, c.type, c.data, SystemRegistry()).ok();
     if (result != c.result) Fail(label + ": result " + std::to_string(result));
     const HKEY root = RootKey(c.root);
     if (!KeyExists(root, ToAnsi(c.subKey))) Fail(label + ": key missing");
@@ -169,13 +169,18 @@ int Registry() {
     }
     // The seam's own read gives the same.
     const auto seam = SystemRegistry().QueryValue(RegRootFromName(c.root), ToAnsi(c.subKey), ToAnsi(c.name));
-    if (seam.has_value() != (c.storedType != 0) || (seam && (seam->type != got.type || seam->data != got.data))) {
+    if (seam.ok() != (c.storedType != 0) || (seam && (seam->type != got.type || seam->data != got.data))) {
       Fail(label + ": QueryValue differs from RegQueryValueExA");
+    }
+    if (!seam && seam.error().code != kErrorFileNotFound) {
+      Fail(label + ": a missing value reads as error " + std::to_string(seam.error().code));
     }
   }
   if (KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\Corbelwick\\SettingsCheck")) Fail("HKCU abbreviation reached HKCU");
-  if (WriteRegValue(u"HKEY_CURRENT_USER", u"\\Software\\Leading", u"", u"REG_SZ", u"")) {
-    Fail("a sub-key with a leading backslash was accepted");
+  // The host registry of the native tests answers with the same code.
+  const OsResult leading = WriteRegValue(u"HKEY_CURRENT_USER", u"\\Software\\Leading", u"", u"REG_SZ", u"", SystemRegistry());
+  if (leading.code != kErrorBadPathname) {
+    Fail("a sub-key with a leading backslash: error " + std::to_string(leading.code) + ", want 161");
   }
   return gFailures;
 }

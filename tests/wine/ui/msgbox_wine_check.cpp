@@ -31,7 +31,7 @@ int main() {
     std::fprintf(stderr, "usage: msgbox_wine_check <kind> <text> [rendering.png]\n");
     return 100;
   }
-  int32_t kind = static_cast<int32_t>(std::wcstol(argv[1], nullptr, 0));
+  const auto kind = static_cast<MsgBoxKind>(std::wcstol(argv[1], nullptr, 0));
   std::u16string raw = FromW(argv[2]), text;
   if (!raw.empty() && raw[0] == u'@') {
     std::ifstream in(argv[2] + 1, std::ios::binary);
@@ -50,7 +50,7 @@ int main() {
 
   Application().Initialize();
   Application().SetTitle(caption);
-  int32_t answer = 0;
+  MsgBoxAnswer answer = MsgBoxAnswer::None;
   if (argc >= 4) {
     TMsgBoxForm box;
     box.InitMsgBox(text, caption, kind);
@@ -66,7 +66,7 @@ int main() {
   } else {
     answer = MsgBoxEx(text, caption, kind);
   }
-  std::printf("answer=%d\n", answer);
+  std::printf("answer=%d\n", static_cast<int>(answer));
   std::fflush(stdout);
-  return answer;
+  return static_cast<int>(answer);
 }
