@@ -23,20 +23,6 @@ using namespace setup;
 
 namespace {
 
-// The system clock with every pause lasting `pauseMs` instead (none for 0).
-class BenchClock : public IClock {
- public:
-  BenchClock(IClock& real, uint32_t pauseMs) : real_(real), pauseMs_(pauseMs) {}
-  LocalTime Now() override { return real_.Now(); }
-  void Sleep(uint32_t) override {
-    if (pauseMs_ != 0) real_.Sleep(pauseMs_);
-  }
-
- private:
-  IClock& real_;
-  const uint32_t pauseMs_;
-};
-
 class CountingView : public IDecodeView {
  public:
   void ShowStatus(const std::u16string&) override { ++statuses; }
@@ -82,7 +68,7 @@ int main(int argc, char** argv) {
   InitSynchronize();
   CountingView view;
   const Seams system = SystemSeams();
-  BenchClock clock(system.clock, pauseMs);
+  FixedPauseClock clock(system.clock, pauseMs);
   const Seams seams{system.files, system.registry, system.folders, system.processes, system.links, system.libraries,
                     clock};
   const auto start = std::chrono::steady_clock::now();

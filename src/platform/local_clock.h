@@ -26,4 +26,19 @@ class IClock {
 
 IClock& SystemClock();
 
+// A clock whose every pause lasts `pauseMs` (none for 0) whatever was asked, on `real`'s time:
+// benchmarks and checks measure the extraction with and without its pauses.
+class FixedPauseClock : public IClock {
+ public:
+  FixedPauseClock(IClock& real, uint32_t pauseMs) : real_(real), pauseMs_(pauseMs) {}
+  LocalTime Now() override { return real_.Now(); }
+  void Sleep(uint32_t) override {
+    if (pauseMs_ != 0) real_.Sleep(pauseMs_);
+  }
+
+ private:
+  IClock& real_;
+  const uint32_t pauseMs_;
+};
+
 }  // namespace setup

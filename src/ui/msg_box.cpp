@@ -5,8 +5,6 @@
 
 namespace setup {
 
-TMsgBoxForm* MsgBoxForm = nullptr;
-
 namespace {
 constexpr int kBoxWidth = 388;       // the background picture's size, the smallest box
 constexpr int kBoxHeight = 156;

@@ -97,7 +97,4 @@ class TMsgBoxForm : public TForm {
   void ImgBtnNoClick(TControl* sender);
 };
 
-// Public for form-designer compatibility; MsgBoxEx never uses it.
-extern TMsgBoxForm* MsgBoxForm;
-
 }  // namespace setup

@@ -31,20 +31,6 @@ using namespace setup;
 
 namespace {
 
-// The system clock with every pause lasting `pauseMs` instead (none for 0).
-class CheckClock : public IClock {
- public:
-  CheckClock(IClock& real, uint32_t pauseMs) : real_(real), pauseMs_(pauseMs) {}
-  LocalTime Now() override { return real_.Now(); }
-  void Sleep(uint32_t) override {
-    if (pauseMs_ != 0) real_.Sleep(pauseMs_);
-  }
-
- private:
-  IClock& real_;
-  const uint32_t pauseMs_;
-};
-
 class WindowView : public IDecodeView {
  public:
   explicit WindowView(HWND window) : window_(window) {}
@@ -103,7 +89,7 @@ int wmain(int argc, wchar_t** argv) {
                                   ::GetModuleHandleW(nullptr), nullptr);
   WindowView view(window);
   const Seams system = SystemSeams();
-  CheckClock clock(system.clock, pauseMs);
+  FixedPauseClock clock(system.clock, pauseMs);
   const Seams seams{system.files, system.registry, system.folders, system.processes, system.links, system.libraries,
                     clock};
   const DWORD start = ::GetTickCount();
