@@ -32,6 +32,29 @@ std::string_view RecordName(const FileRecord& record) {
   return std::string_view(record.Name, length);
 }
 
+bool NameStaysInside(std::string_view name) {
+  if (name.find(':') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view component = name.substr(start, end - start);
+    size_t dots = 0;
+    bool dotsAndBlanksOnly = true;
+    for (char c : component) {
+      if (c == '.') {
+        ++dots;
+      } else if (c != ' ') {
+        dotsAndBlanksOnly = false;
+        break;
+      }
+    }
+    if (dotsAndBlanksOnly && dots >= 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 ArchiveCheck CheckArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount) {
   if (fileCount == 0) return {ArchiveFault::NoFiles};
   const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;  // no overflow in 64 bits
@@ -42,6 +65,7 @@ ArchiveCheck CheckArchive(const uint8_t* archive, uint64_t size, uint32_t fileCo
     const FileRecord record = ReadFileRecord(archive, i);
     if (!std::memchr(record.Name, '\0', sizeof record.Name)) return {ArchiveFault::NameNotTerminated, i};
     if (RecordName(record).find('\\') == std::string_view::npos) return {ArchiveFault::NameWithoutBackslash, i};
+    if (!NameStaysInside(RecordName(record))) return {ArchiveFault::NameLeavesItsFolder, i};
     // 64-bit sums: a 32-bit DataOffset + DataSize cannot wrap here.
     if (static_cast<uint64_t>(record.DataOffset) + record.DataSize > dataSize) return {ArchiveFault::DataBeyondEnd, i};
     if (record.DataOffset != nextOffset) return {ArchiveFault::DataOutOfOrder, i, nextOffset};

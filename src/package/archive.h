@@ -31,6 +31,7 @@ enum class ArchiveFault {
   TableBeyondEnd,        // FileCount x 276 is more than the archive holds
   NameNotTerminated,     // no NUL in the 260-byte Name
   NameWithoutBackslash,  // the name has no first component
+  NameLeavesItsFolder,   // a ":" (drive or stream) or a ".." component: it could point anywhere
   DataBeyondEnd,         // DataOffset + DataSize reaches past the end of the archive
   DataOutOfOrder,        // DataOffset is not where the previous record's data ends (0 for the first)
 };
@@ -44,10 +45,18 @@ struct ArchiveCheck {
 
 // Checks an archive of `size` bytes whose header announces `fileCount` records, before any of it
 // is used. Accepted exactly when: FileCount is at least 1; the table lies inside the archive; each
-// Name is NUL-terminated inside its field and holds a backslash; the contents are stored in table
+// Name is NUL-terminated inside its field, holds a backslash, and names a place inside its folder
+// (NameStaysInside); the contents are stored in table
 // order without gaps (the first at DataOffset 0, each next one where the previous ends), all
 // inside the data area. The command list is whatever follows the last record's data.
 // Per record the rules are tried in the order of the enum; the first record at fault is reported.
 ArchiveCheck CheckArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount);
+
+// False for a name that could lead out of the folder its macro names: one holding ":" (a drive,
+// or an alternate data stream), or one with a component (between "\" or "/") made of dots and
+// blanks only with two dots or more ("..", "...", ".. ": Windows reads them all as the parent).
+// Works on the ANSI bytes: ':', '.', '/' and ' ' are never trail bytes of a double-byte character
+// in the system code pages; a trail byte 0x5C can only make the rule stricter.
+bool NameStaysInside(std::string_view name);
 
 }  // namespace setup

@@ -24,6 +24,8 @@ std::string FaultMessage(const uint8_t* archive, uint32_t fileCount, const setup
       return "the file table (" + std::to_string(fileCount) + " records) exceeds the archive";
     case ArchiveFault::NameNotTerminated: return AtRecord(archive, check, "name without its ending NUL");
     case ArchiveFault::NameWithoutBackslash: return AtRecord(archive, check, "name without a backslash");
+    case ArchiveFault::NameLeavesItsFolder:
+      return AtRecord(archive, check, "name with a drive, a stream or a \"..\" component");
     case ArchiveFault::DataBeyondEnd: return AtRecord(archive, check, "data beyond the end of the archive");
     case ArchiveFault::DataOutOfOrder:
       return AtRecord(archive, check,

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "file_io.h"
+#include "package/archive.h"
 #include "package/archive_format.h"
 #include "platform/codepage.h"
 #include "tool_error.h"
@@ -58,6 +59,9 @@ void ScanMacroFolder(const fs::path& root, const std::string& macro, const ScanO
     ProductFile file;
     file.source = path;
     file.name = EncodeName(setup::FromUtf8(macro) + u'\\' + relative, options.codePage, path);
+    // A Linux file name may hold ':' or be "..." : the setup would refuse the whole package.
+    if (!setup::NameStaysInside(file.name))
+      throw ToolError(kExitBadProduct, "a \":\" or a dots-only name, which the setup refuses: " + PathText(path));
     if (file.name.size() >= setup::kFileRecordNameSize)
       throw ToolError(kExitNameTooLong, "name over 259 bytes (" + std::to_string(file.name.size()) +
                                             "): " + PathText(path));

@@ -79,10 +79,35 @@ TEST(CheckArchive, RefusesEveryRecordThatLeavesTheArchive) {
                    ArchiveFault::NameNotTerminated});
   cases.push_back({"name without backslash", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "plain.txt"); }), 2,
                    ArchiveFault::NameWithoutBackslash});
+  cases.push_back({"name climbing out", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\..\\x"); }),
+                   2, ArchiveFault::NameLeavesItsFolder});
   for (const auto& c : cases)
     EXPECT_EQ(CheckArchive(reinterpret_cast<const uint8_t*>(c.archive.data()), c.archive.size(), c.fileCount).fault,
               c.fault)
         << c.what;
+}
+
+TEST(NameStaysInside, RefusesDrivesStreamsAndParentComponents) {
+  const struct {
+    const char* name;
+    bool inside;
+  } cases[] = {
+      {"$InstallDir\\Data\\a.dat", true},
+      {"$InstallDir\\a\\.\\b.txt", true},   // "." stays where it is
+      {"$InstallDir\\a..b\\c.txt", true},     // dots inside a name
+      {"$InstallDir\\.hidden", true},
+      {"$InstallDir\\..\\..\\x", false},
+      {"..\\x", false},
+      {"$InstallDir\\a/../../x", false},        // Windows also splits at "/"
+      {"$InstallDir\\...", false},
+      {"$InstallDir\\.. ", false},              // trailing blanks are dropped by Windows
+      {"$InstallDir\\. .\\x", false},
+      {"$InstallDir\\..", false},
+      {"C:\\Tools\\x.exe", false},             // a drive
+      {"$InstallDir\\a.txt:stream", false},
+      {"$InstallDir\\C:x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameStaysInside(c.name), c.inside) << c.name;
 }
 
 TEST(CheckArchive, ContentsLieInTableOrderWithoutGaps) {

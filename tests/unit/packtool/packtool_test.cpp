@@ -181,6 +181,10 @@ TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
   fs::resize_file(bigProduct / "InstallDir" / "big.bin", (1ull << 32));  // sparse: nothing is written
   const fs::path emptyProduct = dir_ / "empty";
   fs::create_directories(emptyProduct / "InstallDir");
+  const fs::path colonProduct = dir_ / "colon";
+  WriteFile(colonProduct / "InstallDir" / "a.txt:stream", "x");
+  const fs::path dotsProduct = dir_ / "dots";
+  WriteFile(dotsProduct / "InstallDir" / "..." / "x.txt", "x");
   const fs::path out = dir_ / "x.pkg";
   const fs::path damaged = dir_ / "damaged.pkg";
   ASSERT_EQ(RunPacktool(BuildArgs(damaged)).code, 0);
@@ -207,6 +211,8 @@ TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
       {"build " + Q(bigProduct) + " --version 1 -o " + Q(out), packtool::kExitTooLarge, "file over 4 GiB"},
       {"build " + Q(strayProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "notes.txt"},
       {"build " + Q(emptyProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "no files"},
+      {"build " + Q(colonProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "a.txt:stream"},
+      {"build " + Q(dotsProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "which the setup refuses"},
       {"build " + Q(product_) + " --version 1 -o " + Q(dir_ / "no" / "such" / "dir.pkg"), packtool::kExitUnwritable,
        "cannot create"},
       {"verify " + Q(damaged), packtool::kExitBadPackage, "PKG_BAD_DIGEST (11)"},
@@ -231,24 +237,26 @@ TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
 }
 
 TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
+  // Names that could point anywhere are refused by the archive check itself, as the setup does.
+  const std::string kLeaves = "name with a drive, a stream or a \"..\" component";
   struct Case {
     std::string name;
     std::string why;
     int code = packtool::kExitUnsafeName;
   } const cases[] = {
-      {"..\\evil.txt", "unknown folder macro"},
-      {"$InstallDir\\..\\..\\evil.txt", "\"..\""},
+      {"..\\evil.txt", kLeaves, packtool::kExitBadArchive},
+      {"$InstallDir\\..\\..\\evil.txt", kLeaves, packtool::kExitBadArchive},
       {"$InstallDir\\a\\.\\b.txt", "\"..\""},
-      {"C:\\Windows\\evil.dll", "unknown folder macro"},
+      {"C:\\Windows\\evil.dll", kLeaves, packtool::kExitBadArchive},
       {"\\evil.txt", "unknown folder macro"},
       {"evil.txt", "name without a backslash", packtool::kExitBadArchive},  // outside the archive format
       {"$installdir\\a.txt", "unknown folder macro"},
-      {"$InstallDir\\a/../../../evil.txt", "slash"},
-      {"$InstallDir\\C:evil.txt", "colon"},
+      {"$InstallDir\\a/../../../evil.txt", kLeaves, packtool::kExitBadArchive},
+      {"$InstallDir\\C:evil.txt", kLeaves, packtool::kExitBadArchive},
       {"$InstallDir\\", "no file name"},
       {"$InstallDir\\sub\\", "no file name"},
-      {"$InstallDir\\.. ", "dot or blank"},
-      {"$InstallDir\\...", "dot or blank"},
+      {"$InstallDir\\.. ", kLeaves, packtool::kExitBadArchive},
+      {"$InstallDir\\...", kLeaves, packtool::kExitBadArchive},
       {"$InstallDir\\con.txt", "device name"},
       {"$InstallDir\\LPT1", "device name"},
   };
@@ -343,6 +351,10 @@ TEST_F(Packtool, VerifyListAndExtractAgreeWithTheSetupOnMalformedArchives) {
        "record 2: name without its ending NUL"},
       {"name without backslash", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "plain.txt"); }), 2,
        "record 2 (plain.txt): name without a backslash"},
+      {"name climbing out", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\..\\..\\x"); }), 2,
+       "record 2 ($InstallDir\\..\\..\\x): name with a drive, a stream or a \"..\" component"},
+      {"name with a stream", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\a.txt:s"); }), 2,
+       "name with a drive, a stream"},
       {"offset past the end", patched(1, [](FileRecord& r) { r.DataOffset = 0xFFFFFFFFu; }), 2,
        "record 2 ($InstallDir\\b): data beyond the end of the archive"},
       {"offset + size wraps in 32 bits", patched(1, [](FileRecord& r) { r.DataSize = 0xFFFFFFFFu; }), 2,
