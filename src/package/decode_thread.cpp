@@ -7,6 +7,7 @@
 #include "package/target_path.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace setup {
 
@@ -113,12 +114,18 @@ void TDecodeThread::MakeRoomFor(const std::u16string& path) {
     return;
   }
   if (files.DeleteFile(path)) return;
-  // In use or protected: move it aside and have Windows delete it at the next restart. The
-  // request is made even when the move failed; the write below then fails and skips the file.
-  const std::u16string aside = path + u".tmp";
-  files.MoveFile(path, aside);
-  files.ScheduleDeleteAtReboot(ToAnsi(aside));
-  session_.bRestart = true;
+  // In use or protected: move it aside to a free name (".tmp", ".tmp1", ...: a name that is taken
+  // belongs to somebody else) and have Windows delete it at the next restart. Only a file that was
+  // moved is scheduled; when it cannot be moved, the write below fails and skips the file.
+  for (int n = 0; n < kAsideNameAttempts; ++n) {
+    const std::u16string aside = path + u".tmp" + (n == 0 ? std::u16string() : IntToText(n));
+    const OsResult moved = files.MoveFile(path, aside);
+    if (moved.code == kErrorAlreadyExists || moved.code == kErrorFileExists) continue;
+    if (!moved.ok()) return;
+    files.ScheduleDeleteAtReboot(aside);  // a refusal leaves a stray file, nothing worse
+    session_.bRestart = true;
+    return;
+  }
 }
 
 void TDecodeThread::ShowStatus() {

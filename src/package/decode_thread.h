@@ -24,6 +24,10 @@ namespace setup {
 // seam (a benchmark's clock may skip it to measure the pipeline alone).
 constexpr uint32_t kExtractPauseMs = 10;
 
+// Names tried for a file in use that must be moved aside: "<file>.tmp", then ".tmp1" up to
+// ".tmp99". When all are taken the file stays, and its write fails like any other.
+constexpr int kAsideNameAttempts = 100;
+
 // What a run hands back to the main window.
 struct DecodeResult {
   PackageResult code = PKG_OK;

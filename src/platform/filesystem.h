@@ -30,8 +30,8 @@ class IFileSystem {
   virtual OsResult CreateDir(const std::u16string& path) = 0;    // one level (CreateDirectoryW)
   virtual OsResult DeleteFile(const std::u16string& path) = 0;   // DeleteFileW
   virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
-  // MoveFileExA(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT); the path is passed in ANSI form.
-  virtual OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) = 0;
+  // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows deletes the file at its next start.
+  virtual OsResult ScheduleDeleteAtReboot(const std::u16string& path) = 0;
   // Creates or replaces the file with exactly these bytes (the memory stream's SaveToFile).
   // Throws OsError naming the path when the file cannot be created or written.
   virtual void SaveToFile(const std::u16string& path, const void* data, size_t size) = 0;

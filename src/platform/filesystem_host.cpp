@@ -79,7 +79,7 @@ class HostFileSystem : public IFileSystem {
   }
 
   // There is no restart on the host; tests that need the request wrap this seam.
-  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
 
   void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
     const std::string p = HostPath(path);

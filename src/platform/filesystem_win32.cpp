@@ -24,8 +24,8 @@ class FileSystemWin32 : public IFileSystem {
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return Checked(::MoveFileW(W(from), W(to)));
   }
-  OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) override {
-    return Checked(::MoveFileExA(ansiPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  OsResult ScheduleDeleteAtReboot(const std::u16string& path) override {
+    return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   }
 
   // The memory stream's SaveToFile: create (or truncate) with no sharing, write, close.

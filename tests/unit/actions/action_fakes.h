@@ -33,7 +33,7 @@ class FakeFileSystem : public IFileSystem {
   }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
-  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
     if (refuseSave) throw OsError("cannot create file", FailedWith(kErrorAccessDenied));
     saved[path] = std::string(static_cast<const char*>(data), size);

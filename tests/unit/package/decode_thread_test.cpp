@@ -64,7 +64,7 @@ class RecordingView : public IDecodeView {
 class InUseFileSystem : public IFileSystem {
  public:
   std::set<std::u16string> undeletable, held;
-  std::vector<std::string> scheduled;
+  std::vector<std::u16string> scheduled;
 
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
@@ -78,8 +78,8 @@ class InUseFileSystem : public IFileSystem {
     if (held.count(from)) return FailedWith(kErrorSharingViolation);
     return real().MoveFile(from, to);
   }
-  OsResult ScheduleDeleteAtReboot(const std::string& ansiPath) override {
-    scheduled.push_back(ansiPath);
+  OsResult ScheduleDeleteAtReboot(const std::u16string& path) override {
+    scheduled.push_back(path);
     return kOsSuccess;
   }
   void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
@@ -230,16 +230,19 @@ TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
   EXPECT_EQ(view_.progress.back(), 100);
 }
 
-TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
+TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
   struct Case {
     const char* what;
     bool canMove;
+    std::vector<std::string> taken;  // aside names already holding somebody's file
     std::string expectedTarget;
-    std::string expectedAside;
+    std::string asideName;           // where the old file goes; empty: nowhere
   };
   const std::vector<Case> cases = {
-      {"running program: moved aside, new file under the old name", true, "new", "old"},
-      {"held open: neither moved nor written, still scheduled", false, "old", ""},
+      {"running program: moved aside, new file under the old name", true, {}, "new", "run.exe.tmp"},
+      {"held open: neither moved nor written, nothing scheduled", false, {}, "old", ""},
+      {"\".tmp\" and \".tmp1\" taken: \".tmp2\", the others untouched", true, {"run.exe.tmp", "run.exe.tmp1"}, "new",
+       "run.exe.tmp2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,14 +253,19 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideAndDeletedAtRestart) {
     (c.canMove ? inUse.undeletable : inUse.held).insert(target);
     fs::create_directories(root_ / "Soft");
     std::ofstream(root_ / "Soft" / "run.exe") << "old";
+    for (const std::string& name : c.taken) std::ofstream(root_ / "Soft" / name) << "somebody's";
     ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), inUse), PKG_DONE);
     EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe"), c.expectedTarget);
-    EXPECT_EQ(fs::exists(root_ / "Soft" / "run.exe.tmp"), !c.expectedAside.empty());
-    if (!c.expectedAside.empty()) {
-      EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe.tmp"), c.expectedAside);
+    for (const std::string& name : c.taken) EXPECT_EQ(ReadAll(root_ / "Soft" / name), "somebody's") << name;
+    if (c.asideName.empty()) {
+      EXPECT_FALSE(fs::exists(root_ / "Soft" / "run.exe.tmp"));
+      EXPECT_TRUE(inUse.scheduled.empty()) << "only a moved file is deleted at restart";
+      EXPECT_FALSE(session->bRestart);
+    } else {
+      EXPECT_EQ(ReadAll(root_ / "Soft" / c.asideName), "old");
+      EXPECT_EQ(inUse.scheduled, std::vector<std::u16string>{session->InstallPath + FromUtf8(c.asideName)});
+      EXPECT_TRUE(session->bRestart);
     }
-    EXPECT_EQ(inUse.scheduled, std::vector<std::string>{ToAnsi(target + u".tmp")});
-    EXPECT_TRUE(session->bRestart);
     EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", target}));
   }
 }

@@ -54,7 +54,7 @@ TEST_F(HostFileSystemTest, RefusalsCarryTheWin32Code) {
       {"move a file", [&] { return fs.MoveFile(Path("other.txt"), Path("moved.txt")); }, kErrorSuccess},
       {"time of a missing file", [&] { return fs.SetLastWriteTime(Path("none.txt"), 0); }, kErrorFileNotFound},
       {"read a missing file", [&] { return fs.ReadFile(Path("none.txt")).error(); }, kErrorFileNotFound},
-      {"no restart on the host", [&] { return fs.ScheduleDeleteAtReboot("C:\\a.tmp"); }, kErrorNotSupported},
+      {"no restart on the host", [&] { return fs.ScheduleDeleteAtReboot(u"C:\\a.tmp"); }, kErrorNotSupported},
   };
   for (const auto& c : cases) EXPECT_EQ(c.call().code, c.code) << c.what;
 }

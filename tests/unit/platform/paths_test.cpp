@@ -32,7 +32,7 @@ class FolderRecorder : public IFileSystem {
   bool FileExists(const std::u16string&) override { return false; }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
-  OsResult ScheduleDeleteAtReboot(const std::string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string&, const void*, size_t) override {}
   OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
   OsValue<std::string> ReadFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }

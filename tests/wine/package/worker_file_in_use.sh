@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A target that is a running program's file: the worker moves it to "<path>.tmp", asks for its
-# deletion at restart (PendingFileRenameOperations), sets bRestart and writes the new content
-# under the old name.
+# A target that is a running program's file, with "<path>.tmp" already holding somebody's file:
+# the worker moves it to the next free name, "<path>.tmp1", asks for its deletion at restart
+# (PendingFileRenameOperations) and for nothing else, sets bRestart and writes the new content
+# under the old name; "<path>.tmp" is left as it was.
 # Usage: worker_file_in_use.sh <native packtool> <worker_wine_check.exe> <worker_idle.exe>
 set -euo pipefail
 packtool=$1
@@ -18,6 +19,7 @@ trap cleanup EXIT
 c=$WINEPREFIX/drive_c
 mkdir -p "$c/Ostravin"
 cp "$idle" "$c/Ostravin/run.exe"
+printf "somebody's file" > "$c/Ostravin/run.exe.tmp"
 wine 'C:\Ostravin\run.exe' 'C:\idle_ready.txt' &
 idle_pid=$!
 for _ in $(seq 1 300); do
@@ -38,12 +40,14 @@ fail=0
 grep -qxF "result 15" <<<"$out" || { echo "FAIL: result is not 15"; fail=1; }
 grep -qxF "restart 1" <<<"$out" || { echo "FAIL: bRestart not set"; fail=1; }
 [ "$(cat "$c/Ostravin/run.exe" 2>/dev/null)" = "new content of run.exe" ] || { echo "FAIL: new content not in place"; fail=1; }
-cmp -s "$idle" "$c/Ostravin/run.exe.tmp" || { echo "FAIL: the old program is not at run.exe.tmp"; fail=1; }
+cmp -s "$idle" "$c/Ostravin/run.exe.tmp1" || { echo "FAIL: the old program is not at run.exe.tmp1"; fail=1; }
+[ "$(cat "$c/Ostravin/run.exe.tmp")" = "somebody's file" ] || { echo "FAIL: run.exe.tmp was touched"; fail=1; }
 [ "$(cat "$c/Ostravin/next.txt" 2>/dev/null)" = "next" ] || { echo "FAIL: the file after it was not written"; fail=1; }
 
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' || true)
 echo "$pending"
-grep -qiF 'C:\Ostravin\run.exe.tmp' <<<"$pending" || { echo "FAIL: no delete-at-restart entry for run.exe.tmp"; fail=1; }
+grep -qiF 'C:\Ostravin\run.exe.tmp1' <<<"$pending" || { echo "FAIL: no delete-at-restart entry for run.exe.tmp1"; fail=1; }
+if grep -qiE 'run\.exe\.tmp([^0-9]|$)' <<<"$pending"; then echo "FAIL: somebody's run.exe.tmp is to be deleted"; fail=1; fi
 
 [ $fail = 0 ] && echo "worker_file_in_use: OK"
 exit $fail
