@@ -34,7 +34,13 @@ isolate_prefix() {
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 }
 isolate_prefix
-pf_dir="$drive_c/Program Files/Corbelwick"
+# Where the build under test lands on 64-bit Windows (lane.sh): the 32-bit build's CSIDL 38 and
+# 43 are under "Program Files (x86)", and its HKLM\SOFTWARE is the 32-bit registry view.
+pf_name=${LANE_PROGRAM_FILES:-Program Files}
+pf_win="C:\\$pf_name"
+pf_dir="$drive_c/$pf_name/Corbelwick"
+common_dir="$drive_c/$pf_name/Common Files"
+hklm_software=${LANE_HKLM_SOFTWARE:-'HKLM\SOFTWARE'}
 win_setup=$(winepath -w "$SETUP_EXE" 2>/dev/null)
 
 # Unix path of a Windows path inside the prefix.
@@ -97,8 +103,9 @@ reg_key_exists() {
   [ ! -f "$reg_cache/$(echo "$1" | md5sum | cut -c1-16).missing" ]
 }
 
-SETUP_KEY='HKLM\SOFTWARE\Corbelwick\Setup'
-UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Corbelwick'
+SETUP_KEY="$hklm_software\\Corbelwick\\Setup"
+UNINSTALL_KEY="$hklm_software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick"
+EXAMPLE_KEY="$hklm_software\\Corbelwick\\Example"
 
 # setting <User.dat> <key>: [BaseInfo] entry of the product's encoded settings file.
 setting() { "$PACKTOOL" settings get "$1" BaseInfo "$2" 2>/dev/null; }

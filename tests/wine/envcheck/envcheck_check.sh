@@ -17,7 +17,8 @@ fail() {
 }
 
 install_dir="$WINEPREFIX/drive_c/Ostravin"
-key='HKLM\Software\Corbelwick\Setup'
+# The key as the probe sees it: the 32-bit build reads the 32-bit registry view (lane.sh).
+key="$LANE_HKLM_SOFTWARE\\Corbelwick\\Setup"
 
 # Runs the probe; sets out (its output, CR removed) and value() reads one of its lines.
 probe() {

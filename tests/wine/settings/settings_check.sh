@@ -33,7 +33,8 @@ query 'HKCU\Software\OstravinSettingsCheck' Dword16 REG_DWORD 0x10
 # wine 8's reg prints no data for REG_QWORD: the type only (the bytes are checked above).
 query 'HKCU\Software\OstravinSettingsCheck' QwordBad REG_QWORD '.*'
 query 'HKCU\Software\OstravinSettingsCheck' Qword REG_QWORD '.*'
-query 'HKLM\SOFTWARE\Corbelwick\SettingsCheck' Abbrev REG_SZ m
+# HKLM\SOFTWARE as the check program's build sees it (the 32-bit view for i686; lane.sh).
+query "$LANE_HKLM_SOFTWARE\\Corbelwick\\SettingsCheck" Abbrev REG_SZ m
 wine reg query 'HKCU\Software\OstravinSettingsCheck\KeyOnly' >/dev/null 2>&1 || fail "key-only write left no key"
 wine reg query 'HKCU\Software\OstravinSettingsCheck' /v Lower >/dev/null 2>&1 && fail "lower-case type wrote a value"
 wine reg query 'HKCU\Software\OstravinSettingsCheck' /v DwordBad >/dev/null 2>&1 && fail "invalid integer wrote a value"
