@@ -13,6 +13,7 @@
 # from bookworm-backports is installed inside the root (only there) and scripts/wine32-run.sh
 # registers it in a private binfmt_misc. Needs root (or sudo), debootstrap, unshare; ~1.8 GB.
 set -euo pipefail
+export PATH=$PATH:/usr/sbin:/sbin
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-${WINE32_ROOT:-$here/build/wine32-root}}
 mkdir -p "$(dirname "$root")"
@@ -27,7 +28,7 @@ fi
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-command -v debootstrap >/dev/null || [ -x /usr/sbin/debootstrap ] ||
+command -v debootstrap >/dev/null ||
   fail "debootstrap is missing: run scripts/bootstrap.sh"
 unshare --user --map-root-user --mount true 2>/dev/null ||
   fail "this machine cannot create user and mount namespaces (unshare --user --mount failed);

@@ -7,7 +7,8 @@
 #
 # The root sees the machine's /proc, /sys, /dev and /tmp (prefixes, X sockets and wineserver
 # sockets live there, so host tools such as xdotool and Xvfb work with it), a private /dev/shm,
-# and this checkout read-only at the same path, so paths mean the same inside and out. The
+# and this checkout read-only at the same path, so paths mean the same inside and out (a
+# WINEPREFIX inside the checkout, such as a build's template prefix, stays writable). The
 # environment is passed on (WINEPREFIX, DISPLAY, WINEDEBUG ...) with the root's own PATH.
 # The process keeps its pid through the namespaces (every step execs), so callers can wait for
 # it or kill it as if it were wine itself.
@@ -35,6 +36,7 @@ fi
 # shellcheck disable=SC2016 # expanded by the inner shell
 exec unshare --user --map-root-user --mount --propagation private /bin/sh -ec '
   r=$1 repo=$2 qemu=$3; shift 3
+  PATH=/usr/sbin:/sbin:$PATH
   mount --rbind /proc "$r/proc"
   mount --rbind /sys "$r/sys"
   mount --rbind /dev "$r/dev"
@@ -43,6 +45,9 @@ exec unshare --user --map-root-user --mount --propagation private /bin/sh -ec '
   mkdir -p "$r$repo"
   mount --bind "$repo" "$r$repo"
   mount -o remount,bind,ro "$r$repo"
+  case ${WINEPREFIX:-} in
+    "$repo"/*) mkdir -p "$WINEPREFIX"; mount --bind "$WINEPREFIX" "$r$WINEPREFIX" ;;
+  esac
   if [ "$qemu" = 1 ]; then
     mount -t binfmt_misc binfmt_misc "$r/proc/sys/fs/binfmt_misc"
     printf "%s" ":qemu-i386:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:$r/usr/bin/qemu-i386:F" \

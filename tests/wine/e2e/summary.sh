@@ -18,12 +18,12 @@ else
   echo "  (no install folder)"
 fi
 
-echo "== Registry $SETUP_KEY"
+echo "== Registry $SETUP_KEY ($reg_view)"
 for v in InstallPath InstallTime Channel MainVersion ProductID UUID; do
   printf '  %-12s %s\n' "$v" "$(reg_value "$SETUP_KEY" "$v")"
 done
-echo "== Registry $EXAMPLE_KEY"
-wine reg query "$EXAMPLE_KEY" /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/  /'
+echo "== Registry $EXAMPLE_KEY ($reg_view)"
+wine reg query "$EXAMPLE_KEY" "$reg_view" /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/  /'
 
 echo "== Settings ($folder_win""Data\\User.dat)"
 for k in Channel MainVersion ProductID InstallDateTime HardwareID; do

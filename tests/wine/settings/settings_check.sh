@@ -21,10 +21,11 @@ settings=(
 # 1. Registry writer against the real registry.
 wine "$check" registry || fail "registry checks ($?)"
 
-# The same values seen by wine's own reg tool.
+# The same values seen by wine's own reg tool, in the check program's registry view (the 32-bit
+# one for the i686 build; lane.sh).
 query() {  # key value expected-type expected-data
   local out
-  out=$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r')
+  out=$(wine reg query "$1" "$LANE_REG_VIEW" /v "$2" 2>/dev/null | tr -d '\r')
   echo "$out" | grep -Eq "^ +$2 +$3 +$4\$" || fail "reg query $1 /v $2: $out"
 }
 query 'HKCU\Software\OstravinSettingsCheck' Text REG_SZ Ostravin
@@ -33,8 +34,7 @@ query 'HKCU\Software\OstravinSettingsCheck' Dword16 REG_DWORD 0x10
 # wine 8's reg prints no data for REG_QWORD: the type only (the bytes are checked above).
 query 'HKCU\Software\OstravinSettingsCheck' QwordBad REG_QWORD '.*'
 query 'HKCU\Software\OstravinSettingsCheck' Qword REG_QWORD '.*'
-# HKLM\SOFTWARE as the check program's build sees it (the 32-bit view for i686; lane.sh).
-query "$LANE_HKLM_SOFTWARE\\Corbelwick\\SettingsCheck" Abbrev REG_SZ m
+query 'HKLM\SOFTWARE\Corbelwick\SettingsCheck' Abbrev REG_SZ m
 wine reg query 'HKCU\Software\OstravinSettingsCheck\KeyOnly' >/dev/null 2>&1 || fail "key-only write left no key"
 wine reg query 'HKCU\Software\OstravinSettingsCheck' /v Lower >/dev/null 2>&1 && fail "lower-case type wrote a value"
 wine reg query 'HKCU\Software\OstravinSettingsCheck' /v DwordBad >/dev/null 2>&1 && fail "invalid integer wrote a value"
