@@ -24,14 +24,18 @@ case $SETUP_WINE_ARCH in
     exit 2 ;;
 esac
 
-# lane_enter <dir>: puts wine, wine64, wineserver and winepath of this lane first on PATH, as
-# links in <dir> (made if needed) to lane_wine.sh, which checks each program's machine type.
+# lane_enter <dir>: puts wine, wineserver and winepath of this lane first on PATH, as links in
+# <dir> (made if needed) to lane_wine.sh, which checks each program's machine type. The 32-bit
+# lane fails here, with the reason, when its root cannot be entered.
 lane_enter() {
-  local tool lane_wine
-  lane_wine="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lane_wine.sh"
+  local tool here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  if [ "$SETUP_WINE_ARCH" == i686 ]; then
+    "$here/../../scripts/wine32-run.sh" true || return 1
+  fi
   mkdir -p "$1"
-  for tool in wine wine64 wineserver winepath; do
-    ln -sfn "$lane_wine" "$1/$tool"
+  for tool in wine wineserver winepath; do
+    ln -sfn "$here/lane_wine.sh" "$1/$tool"
   done
   export PATH="$1:$PATH"
 }

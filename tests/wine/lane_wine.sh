@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Stands in for wine, wine64, wineserver and winepath in a wine lane (see lane.sh; it is reached
+# Stands in for wine, wineserver and winepath in a wine lane (see lane.sh; it is reached
 # through links of those names). Before a program runs, every argument that names an existing
 # .exe file (a Unix path, or a Windows path on drive Z: or C: of the prefix) must be a PE image of
 # the lane's machine type: the machine's wine64, given a 32-bit program, exits 0 having run
@@ -31,11 +31,9 @@ unix_of() {
   esac
 }
 
-if [ "$tool" == wine ] || [ "$tool" == wine64 ]; then
+if [ "$tool" == wine ]; then
   for arg in "$@"; do
-    shopt -s nocasematch
-    [[ $arg == *.exe ]] || { shopt -u nocasematch; continue; }
-    shopt -u nocasematch
+    [[ ${arg,,} == *.exe ]] || continue
     file=$(unix_of "$arg")
     [ -f "$file" ] || continue
     machine=$(pe_machine "$file")

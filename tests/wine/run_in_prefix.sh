@@ -12,7 +12,7 @@ set -uo pipefail
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
 lane_bin=$(mktemp -d /tmp/setup-wine-bin.XXXXXX)
-lane_enter "$lane_bin"
+lane_enter "$lane_bin" || { rm -rf "$WINEPREFIX" "$lane_bin"; exit 1; }
 cp -a "$WINE_TEMPLATE_PREFIX/." "$WINEPREFIX/"
 # No menu entries or desktop files in the Unix home for links that tests create.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
