@@ -53,18 +53,7 @@ mirror=$(
 )
 [ -n "$mirror" ] || fail "no Debian bookworm mirror found in the machine's apt sources (${sources_files[*]:-none})"
 
-# Can this kernel run i386 ELF itself? (Some kernels have 32-bit emulation disabled.)
-needs_qemu=0
-if ! [ -x /lib/ld-linux.so.2 ] || ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  needs_qemu=1
-  kmajor=$(uname -r | cut -d. -f1) kminor=$(uname -r | cut -d. -f2)
-  if [ "$kmajor" -lt 6 ] || { [ "$kmajor" -eq 6 ] && [ "$kminor" -lt 7 ]; }; then
-    fail "this kernel ($(uname -r)) cannot run i386 code and is older than 6.7 (no binfmt_misc
-per user namespace for qemu-user): the 32-bit lane cannot run here"
-  fi
-fi
-
-echo "wine32-root: making $root from $mirror (qemu-user: $([ $needs_qemu -eq 1 ] && echo yes || echo no))" >&2
+echo "wine32-root: making $root from $mirror" >&2
 started=$(date +%s)
 $SUDO rm -rf "$root"
 $SUDO debootstrap --variant=minbase --arch=amd64 bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
@@ -75,33 +64,46 @@ $SUDO rm -f "$root/etc/apt/sources.list"
 for f in "${sources_files[@]}"; do
   $SUDO cp "$f" "$root/etc/apt/sources.list.d/$(basename "$f" | sed 's/^sources\.list$/machine.list/')"
 done
-if [ $needs_qemu -eq 1 ]; then
+
+# in_root <shell script>: runs it as root in the root, with a plain chroot inside a private mount
+# namespace (proc and dev mounted there only): nothing is mounted or registered on the machine.
+in_root() {
+  $SUDO unshare --mount --propagation private sh -ec '
+    mount -t proc proc "$0/proc"
+    mount --rbind /dev "$0/dev"
+    exec chroot "$0" env DEBIAN_FRONTEND=noninteractive LC_ALL=C sh -ec "$1"' "$root" "$1" \
+    >>"$root.log" 2>&1
+}
+
+in_root 'dpkg --add-architecture i386; apt-get update -qq
+         apt-get install -y -qq --no-install-recommends libc6:i386' ||
+  fail "installing the i386 C library into the root failed (see $root.log)"
+
+# Can this kernel run i386 ELF itself? (Some kernels have 32-bit emulation disabled.) If not,
+# qemu-user 10 from bookworm-backports goes into the root (bookworm's own 7.2 takes a minute to
+# start each wine process), and scripts/wine32-run.sh registers it in a private binfmt_misc.
+extra=()
+if ! "$root/lib/ld-linux.so.2" --version >/dev/null 2>&1; then
+  kmajor=$(uname -r | cut -d. -f1) kminor=$(uname -r | cut -d. -f2)
+  if [ "$kmajor" -lt 6 ] || { [ "$kmajor" -eq 6 ] && [ "$kminor" -lt 7 ]; }; then
+    fail "this kernel ($(uname -r)) cannot run i386 code and is older than 6.7 (no binfmt_misc
+per user namespace for qemu-user): the 32-bit lane cannot run here"
+  fi
   printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$mirror" | $SUDO tee "$root/etc/apt/sources.list.d/backports.sources" >/dev/null
+  extra=(qemu-user/bookworm-backports)
+  echo "wine32-root: this kernel cannot run i386 code: qemu-user goes into the root" >&2
 fi
 
 both_arch=(libgnutls30 libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
            libxrender1 libxxf86vm1 libdbus-1-3)
-packages=(wine wine64 wine32:i386 libwine:i386 locales fonts-wqy-microhei "${both_arch[@]}")
+packages=(wine wine64 wine32:i386 libwine:i386 locales fonts-wqy-microhei "${both_arch[@]}" "${extra[@]}")
 for p in "${both_arch[@]}"; do packages+=("$p:i386"); done
-[ $needs_qemu -eq 1 ] && packages+=(qemu-user/bookworm-backports)
-
-# Packages go in with a plain chroot inside a private mount namespace: nothing is mounted or
-# registered on the machine itself. (Under qemu, i386 maintainer scripts are not run natively;
-# wine32's are trivial, and dpkg configures the rest with amd64 tools.)
-$SUDO unshare --mount --propagation private sh -ec '
-  root=$1; shift
-  mount -t proc proc "$root/proc"
-  mount --rbind /dev "$root/dev"
-  chroot "$root" sh -ec "
-    export DEBIAN_FRONTEND=noninteractive LC_ALL=C
-    dpkg --add-architecture i386
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends $*
-    sed -i \"s/^# *\\(zh_CN.UTF-8 UTF-8\\)/\\1/\" /etc/locale.gen
-    locale-gen >/dev/null
-    apt-get clean
-  "' sh "$root" "${packages[@]}" >>"$root.log" 2>&1 ||
+in_root "apt-get update -qq
+         apt-get install -y -qq --no-install-recommends ${packages[*]}
+         sed -i 's/^# *\\(zh_CN.UTF-8 UTF-8\\)/\\1/' /etc/locale.gen
+         locale-gen >/dev/null
+         apt-get clean" ||
   fail "installing wine32 into the root failed (see $root.log)"
 
 $SUDO touch "$root/.ready"
