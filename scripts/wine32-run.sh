@@ -23,8 +23,10 @@ if [ ! -f "$root/.ready" ]; then
 fi
 [ $# -ge 1 ] || { echo "usage: wine32-run.sh <command> [args...]" >&2; exit 2; }
 
-qemu=0
-if ! "$root/lib/ld-linux.so.2" --version >/dev/null 2>&1; then
+# WINE32_QEMU=1 takes the qemu path even where the kernel runs i386 code (to check that path on
+# such a machine; the root needs qemu-user then).
+qemu=${WINE32_QEMU:-0}
+if [ "$qemu" == 1 ] || ! "$root/lib/ld-linux.so.2" --version >/dev/null 2>&1; then
   qemu=1
   [ -x "$root/usr/bin/qemu-i386" ] || {
     echo "wine32-run: this kernel cannot run i386 code and the root has no qemu-i386: make it anew" \
