@@ -13,13 +13,25 @@ function(add_unit_test name)
 endfunction()
 
 # add_wine_test(<name> COMMAND <script> [args...] [DEPENDS targets] [LABELS extra]):
-# a test run under wine64 in a fresh prefix copied from the template that the
-# wine_prefix fixture boots once per ctest run. Only the x86_64 Windows build runs them
-# (tests/wine is part of that build only).
+# a test run under wine in a fresh prefix copied from the template that the wine_prefix fixture
+# boots once per ctest run. Both Windows builds run them, each in its lane (tests/wine/lane.sh):
+# the x86_64 build under the machine's wine64 (label wine64), the i686 release build under wine32
+# inside the root of scripts/wine32-root.sh (label wine32). SETUP_WINE_ENV is the environment
+# every wine test and the template's boot get.
 set(SETUP_WINE_TESTS OFF)
-if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|i686)$")
   set(SETUP_WINE_TESTS ON)
 endif()
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(SETUP_WINE_LANE_LABEL wine32)
+else()
+  set(SETUP_WINE_LANE_LABEL wine64)
+endif()
+set(SETUP_WINE_ENV
+    "SETUP_WINE_ARCH=${CMAKE_SYSTEM_PROCESSOR}"
+    "SETUP_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    "SETUP_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "WINE_TEMPLATE_PREFIX=${PROJECT_BINARY_DIR}/wine-template")
 
 function(add_wine_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "COMMAND;LABELS" ${ARGN})
@@ -29,8 +41,8 @@ function(add_wine_test name)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/run_in_prefix.sh ${T_COMMAND})
   set_tests_properties(${name} PROPERTIES
-    LABELS "wine;${T_LABELS}"
+    LABELS "wine;${SETUP_WINE_LANE_LABEL};${T_LABELS}"
     FIXTURES_REQUIRED wine_prefix
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SETUP_BUILD_DIR=${PROJECT_BINARY_DIR};SETUP_SOURCE_DIR=${PROJECT_SOURCE_DIR};WINE_TEMPLATE_PREFIX=${PROJECT_BINARY_DIR}/wine-template")
+    ENVIRONMENT "${SETUP_WINE_ENV}")
 endfunction()

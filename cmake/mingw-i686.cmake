@@ -1,4 +1,5 @@
-# Cross-compiles the 32-bit Windows release build. It is compiled and linked, never run here.
+# Cross-compiles the 32-bit Windows release build (its wine tests run in the root of
+# scripts/wine32-root.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)

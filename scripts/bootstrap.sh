@@ -8,7 +8,9 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
   lzma-dev libstb-dev 7zip xz-utils hyperfine locales
+  debootstrap
 )
+# debootstrap makes the separate root in which the 32-bit build runs (scripts/wine32-root.sh).
 
 # wine maps file names and code page 936 through the Unix locale: zh_CN.UTF-8 must exist, or
 # Chinese file names cannot be written by Windows programs under wine.
@@ -35,10 +37,11 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
-# wine32 would replace the loader with one this kernel cannot run: never pull it in.
+# wine32 would replace the loader with one that some kernels cannot run: never pull it in here
+# (the 32-bit lane has it inside its own root).
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 if dpkg-query -W -f='${Status}' wine32 2>/dev/null | grep -q "install ok installed"; then
-  echo "bootstrap: wine32 is installed; remove it (this machine cannot run 32-bit code)" >&2
+  echo "bootstrap: wine32 is installed on the machine; remove it (the 32-bit lane has its own root)" >&2
   exit 1
 fi
 ensure_locale

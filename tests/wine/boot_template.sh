@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Boots the template wine prefix that every wine test copies (booting one takes ~15 s; a copy
 # takes well under a second). Usage: boot_template.sh <prefix-dir>
+# The prefix is booted by the wine of the lane that SETUP_WINE_ARCH names (lane.sh): the 32-bit
+# lane's prefix is a 64-bit one with the 32-bit part (syswow64) that the machine's wine64 lacks.
 set -euo pipefail
 prefix=$1
 if [ -f "$prefix/.booted" ]; then
   exit 0
 fi
+. "$(dirname "$0")/lane.sh"
+lane_bin=$(mktemp -d /tmp/setup-wine-bin.XXXXXX)
+trap 'rm -rf "$lane_bin"' EXIT
+lane_enter "$lane_bin"
 rm -rf "$prefix"
 mkdir -p "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"

@@ -34,7 +34,14 @@ isolate_prefix() {
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 }
 isolate_prefix
-pf_dir="$drive_c/Program Files/Corbelwick"
+# Where the build under test lands on 64-bit Windows (lane.sh): the 32-bit build's CSIDL 38 and
+# 43 are under "Program Files (x86)", and its HKLM\SOFTWARE is the 32-bit registry view, which
+# every registry read here names.
+pf_name=${LANE_PROGRAM_FILES:-Program Files}
+pf_win="C:\\$pf_name"
+pf_dir="$drive_c/$pf_name/Corbelwick"
+common_dir="$drive_c/$pf_name/Common Files"
+reg_view=${LANE_REG_VIEW:-/reg:64}
 win_setup=$(winepath -w "$SETUP_EXE" 2>/dev/null)
 
 # Unix path of a Windows path inside the prefix.
@@ -75,7 +82,7 @@ reg_dump() {
   file="$reg_cache/$(echo "$1" | md5sum | cut -c1-16)"
   if [ ! -f "$file" ]; then
     mkdir -p "$reg_cache"
-    if wine reg query "$1" 2>/dev/null | tr -d '\r' >"$file.tmp" && [ -s "$file.tmp" ]; then
+    if wine reg query "$1" "$reg_view" 2>/dev/null | tr -d '\r' >"$file.tmp" && [ -s "$file.tmp" ]; then
       mv "$file.tmp" "$file"
     else
       : >"$file"
@@ -99,6 +106,7 @@ reg_key_exists() {
 
 SETUP_KEY='HKLM\SOFTWARE\Corbelwick\Setup'
 UNINSTALL_KEY='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Corbelwick'
+EXAMPLE_KEY='HKLM\SOFTWARE\Corbelwick\Example'
 
 # setting <User.dat> <key>: [BaseInfo] entry of the product's encoded settings file.
 setting() { "$PACKTOOL" settings get "$1" BaseInfo "$2" 2>/dev/null; }

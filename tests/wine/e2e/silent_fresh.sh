@@ -9,12 +9,12 @@ SETUP_EXE=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4
 run_setup "/s"
 check "exit code" "$?" 0
 
-install='C:\Program Files\Corbelwick\'
+install="$pf_win\\Corbelwick\\"
 for f in QnMgr.exe QnSvcMgr.exe QnTray.exe unstall.exe Tavicore.dll Pellinor/PellinorSetup.exe \
          readme.txt Help/index.html Data/Skin/Default/skin.ini Data/Cache/g1/s1/part_1.dat; do
   if cmp -s "$PRODUCT_DIR/InstallDir/$f" "$pf_dir/$f"; then pass "file $f"; else fail "file $f differs or is missing"; fi
 done
-check "shared file" "$(cat "$drive_c/Program Files/Common Files/Corbelwick/shared.txt" 2>/dev/null)" \
+check "shared file" "$(cat "$common_dir/Corbelwick/shared.txt" 2>/dev/null)" \
   "$(cat "$PRODUCT_DIR/Common Files/Corbelwick/shared.txt")"
 check "file count" "$(find "$pf_dir" -type f ! -name '*.log' ! -name Uninstall.dat | wc -l)" \
   "$(find "$PRODUCT_DIR/InstallDir" -type f | wc -l)"
@@ -31,9 +31,9 @@ time_text=$(reg_value "$SETUP_KEY" InstallTime)
 check_match "InstallTime" "$time_text" '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'
 uuid=$(reg_value "$SETUP_KEY" UUID)
 check_match "UUID from the hardware-id library" "$uuid" '.+-.+'
-check "key without values" "$(reg_key_exists 'HKLM\SOFTWARE\Corbelwick\Example\components' && echo yes)" yes
-check "macro in data" "$(reg_value 'HKLM\SOFTWARE\Corbelwick\Example' DataDir)" "${install}\\Data"
-check "dword value" "$(reg_value 'HKLM\SOFTWARE\Corbelwick\Example' Runs)" "0x1"
+check "key without values" "$(reg_key_exists "$EXAMPLE_KEY\\components" && echo yes)" yes
+check "macro in data" "$(reg_value "$EXAMPLE_KEY" DataDir)" "${install}\\Data"
+check "dword value" "$(reg_value "$EXAMPLE_KEY" Runs)" "0x1"
 
 settings="$pf_dir/Data/User.dat"
 check "settings InstallDateTime" "$(setting "$settings" InstallDateTime)" "$time_text"
@@ -57,7 +57,7 @@ m=$(manifest "$pf_dir")
 check "manifest first line" "$(echo "$m" | head -n1)" "[Files]"
 check "manifest lists the program" "$(echo "$m" | grep -cxF "${install}QnMgr.exe")" 1
 check "manifest lists the shared file" \
-  "$(echo "$m" | grep -cxF 'C:\Program Files\Common Files\Corbelwick\shared.txt')" 1
+  "$(echo "$m" | grep -cxF "$pf_win\\Common Files\\Corbelwick\\shared.txt")" 1
 check "manifest lists the Chinese link" "$(echo "$m" | grep -c '卸载Ostravin.lnk$')" 1
 check "manifest sections" "$(echo "$m" | grep -n '^\[' | cut -d: -f2 | tr '\n' ' ')" "[Files] [RegPath] [Uninstall] "
 check "manifest registry keys" "$(echo "$m" | sed -n '/^\[RegPath\]/,/^\[Uninstall\]/p' | sed '1d;$d')" \

@@ -6,24 +6,24 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 SETUP_EXE=${SETUP_EXE:-/dev/null} LAUNCH_EXE=${LAUNCH_EXE:-/dev/null}
 . "$here/lib.sh"
-folder_win=${1:-'C:\Program Files\Corbelwick\'}
+folder_win=${1:-"$pf_win\\Corbelwick\\"}
 folder=$(unix_path "$folder_win")
 
 echo "== Files in $folder_win"
 if [ -d "$folder" ]; then
   echo "  $(find "$folder" -type f | wc -l) files, $(du -sh "$folder" | cut -f1)"
   (cd "$folder" && find . -maxdepth 2 -type f | sort | grep -v '/Cache/' | sed 's|^\./|  |')
-  echo "  Common Files: $(cd "$drive_c/Program Files/Common Files" 2>/dev/null && find Corbelwick -type f 2>/dev/null | tr '\n' ' ')"
+  echo "  Common Files: $(cd "$common_dir" 2>/dev/null && find Corbelwick -type f 2>/dev/null | tr '\n' ' ')"
 else
   echo "  (no install folder)"
 fi
 
-echo "== Registry $SETUP_KEY"
+echo "== Registry $SETUP_KEY ($reg_view)"
 for v in InstallPath InstallTime Channel MainVersion ProductID UUID; do
   printf '  %-12s %s\n' "$v" "$(reg_value "$SETUP_KEY" "$v")"
 done
-echo "== Registry HKLM\\SOFTWARE\\Corbelwick\\Example"
-wine reg query 'HKLM\SOFTWARE\Corbelwick\Example' /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/  /'
+echo "== Registry $EXAMPLE_KEY ($reg_view)"
+wine reg query "$EXAMPLE_KEY" "$reg_view" /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/  /'
 
 echo "== Settings ($folder_win""Data\\User.dat)"
 for k in Channel MainVersion ProductID InstallDateTime HardwareID; do

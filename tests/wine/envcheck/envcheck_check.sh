@@ -17,6 +17,7 @@ fail() {
 }
 
 install_dir="$WINEPREFIX/drive_c/Ostravin"
+# Written and read in the probe's registry view (the 32-bit one for the i686 build; lane.sh).
 key='HKLM\Software\Corbelwick\Setup'
 
 # Runs the probe; sets out (its output, CR removed) and value() reads one of its lines.
@@ -42,9 +43,9 @@ detect)
   echo "figure: no key, window closed by tick $(value ticks) after $(value closed_ms) ms"
   [ "$(value ticks)" -ge 2 ] || fail "no key: closed on tick $(value ticks), the worker starts on the first"
 
-  wine reg add "$key" /v InstallPath /t REG_SZ /d 'C:\Ostravin\' /f >/dev/null 2>&1 ||
+  wine reg add "$key" "$LANE_REG_VIEW" /v InstallPath /t REG_SZ /d 'C:\Ostravin\' /f >/dev/null 2>&1 ||
     fail "reg add"
-  wine reg query "$key" /v InstallPath | tr -d '\r' | grep -q 'C:\\Ostravin\\$' ||
+  wine reg query "$key" "$LANE_REG_VIEW" /v InstallPath | tr -d '\r' | grep -q 'C:\\Ostravin\\$' ||
     fail "the key does not read back"
   mkdir -p "$install_dir/Data"
 

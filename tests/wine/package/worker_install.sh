@@ -51,9 +51,9 @@ check_file() {  # <source> <installed>
 }
 check_file "$prod/InstallDir/top.txt" "$c/Ostravin/top.txt"
 check_file "$prod/InstallDir/deep/er/still/new/deep.bin" "$c/Ostravin/deep/er/still/new/deep.bin"
-check_file "$prod/Common Files/Corbelwick/shared.txt" "$c/Program Files/Common Files/Corbelwick/shared.txt"
+check_file "$prod/Common Files/Corbelwick/shared.txt" "$c/$LANE_PROGRAM_FILES/Common Files/Corbelwick/shared.txt"
 check_file "$prod/Windows/ostravin_check.ini" "$c/windows/ostravin_check.ini"
-expect_line 'file C:\Program Files\Common Files\Corbelwick\shared.txt'
+expect_line "file C:\\$LANE_PROGRAM_FILES\\Common Files\\Corbelwick\\shared.txt"
 expect_line 'file C:\windows\ostravin_check.ini'
 expect_line 'file C:\Ostravin\deep\er\still\new\deep.bin'
 

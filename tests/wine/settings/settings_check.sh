@@ -21,10 +21,11 @@ settings=(
 # 1. Registry writer against the real registry.
 wine "$check" registry || fail "registry checks ($?)"
 
-# The same values seen by wine's own reg tool.
+# The same values seen by wine's own reg tool, in the check program's registry view (the 32-bit
+# one for the i686 build; lane.sh).
 query() {  # key value expected-type expected-data
   local out
-  out=$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r')
+  out=$(wine reg query "$1" "$LANE_REG_VIEW" /v "$2" 2>/dev/null | tr -d '\r')
   echo "$out" | grep -Eq "^ +$2 +$3 +$4\$" || fail "reg query $1 /v $2: $out"
 }
 query 'HKCU\Software\OstravinSettingsCheck' Text REG_SZ Ostravin

@@ -16,6 +16,7 @@ target="$WINEPREFIX/drive_c/A B/Corbelwick"
 for f in readme.txt Data/notes.txt; do
   if cmp -s "$product/InstallDir/$f" "$target/$f"; then echo "ok: $f"; else fail "$f missing or different in $target"; fi
 done
-shared="$WINEPREFIX/drive_c/Program Files/Common Files/Corbelwick/shared.txt"
+# "$Common Files" is CSIDL 43: under "Program Files (x86)" for the 32-bit build (lane.sh).
+shared="$WINEPREFIX/drive_c/$LANE_PROGRAM_FILES/Common Files/Corbelwick/shared.txt"
 if cmp -s "$product/Common Files/Corbelwick/shared.txt" "$shared"; then echo "ok: shared.txt"; else fail "$shared missing or different"; fi
 exit $status
