@@ -72,25 +72,19 @@ struct ComTraits {
 template <typename I>
 using ComPtr = UniqueHandle<ComTraits<I>>;
 
-// Memory the shell hands over to be freed with CoTaskMemFree (item id lists).
-template <typename T>
-struct CoTaskMemTraits {
+// Memory handed over by the system to be freed with `Free`.
+template <typename T, auto Free>
+struct FreedMemoryTraits {
   using Type = T*;
   static Type Empty() { return nullptr; }
-  static void Close(Type p) { ::CoTaskMemFree(p); }
+  static void Close(Type p) { Free(p); }
 };
+// The shell's memory (item id lists): CoTaskMemFree.
 template <typename T>
-using UniqueCoTaskMem = UniqueHandle<CoTaskMemTraits<T>>;
-
-// Memory handed over to be freed with LocalFree (CommandLineToArgvW's array).
+using UniqueCoTaskMem = UniqueHandle<FreedMemoryTraits<T, &::CoTaskMemFree>>;
+// CommandLineToArgvW's array: LocalFree.
 template <typename T>
-struct LocalMemTraits {
-  using Type = T*;
-  static Type Empty() { return nullptr; }
-  static void Close(Type p) { ::LocalFree(p); }
-};
-template <typename T>
-using UniqueLocalMem = UniqueHandle<LocalMemTraits<T>>;
+using UniqueLocalMem = UniqueHandle<FreedMemoryTraits<T, &::LocalFree>>;
 
 // This thread's COM apartment for one scope: CoInitialize (or CoInitializeEx with a concurrency
 // model) on entry, CoUninitialize on exit when the entry succeeded; S_FALSE ("already

@@ -7,6 +7,7 @@
 #include "package/archive.h"
 #include "package/archive_format.h"
 #include "platform/codepage.h"
+#include "session/folder_macros.h"
 #include "tool_error.h"
 
 namespace fs = std::filesystem;
@@ -14,8 +15,13 @@ namespace fs = std::filesystem;
 namespace packtool {
 
 const std::vector<std::string>& FolderMacros() {
-  static const std::vector<std::string> macros = {"$InstallDir", "$Common Files", "$Fonts",
-                                                  "$Program Files", "$System32", "$Windows"};
+  // The setup's own table: the macros it knows at the start of a record name, in its order.
+  static const std::vector<std::string> macros = [] {
+    std::vector<std::string> names;
+    for (const setup::FolderMacro& macro : setup::FolderMacros())
+      if (macro.KnownTo(setup::MacroUse::FileName)) names.push_back(setup::ToUtf8(macro.name));
+    return names;
+  }();
   return macros;
 }
 
