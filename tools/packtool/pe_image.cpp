@@ -78,6 +78,9 @@ PeImage PeImage::Parse(Bytes file, const std::string& what) {
   if (!IsPowerOfTwo(img.fileAlignment_) || !IsPowerOfTwo(img.sectionAlignment_) ||
       img.fileAlignment_ > img.sectionAlignment_)
     throw bad("odd section or file alignment");
+  // A signature is data after the last section too; it gets its own message.
+  if (img.directory(kPeDirSecurity).size != 0)
+    throw ToolError(kExitStubSigned, what + ": the stub is signed; make the setup from an unsigned stub and sign the result");
   if (symbolTable != 0) throw bad("it has a COFF symbol table (link the stub stripped)");
 
   uint64_t endOfData = img.sizeOfHeaders_;
@@ -105,8 +108,6 @@ PeImage PeImage::Parse(Bytes file, const std::string& what) {
   if (img.sections_.empty()) throw bad("no sections");
   if (endOfData != b.size()) throw bad("data after its last section (an overlay)");
 
-  if (img.directory(kPeDirSecurity).size != 0)
-    throw ToolError(kExitStubSigned, what + ": the stub is signed; make the setup from an unsigned stub and sign the result");
 
   const PeDataDirectory res = img.directory(kPeDirResource);
   bool found = false;

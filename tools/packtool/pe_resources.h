@@ -41,7 +41,7 @@ struct Resource {
   Bytes data;
 };
 
-// Readable "type/name/language" for listings and messages, e.g. "FILE/RESFILE/0", "3/1/1033".
+// Readable "type/name/language" for listings and messages, e.g. "FILE/RESFILE/1033", "3/1/0".
 std::string ResourceLabel(const Resource& r);
 
 // Every resource of the image, in directory order. Throws ToolError(kExitBadStub) on a tree that

@@ -44,7 +44,7 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
 }
 
 // Runs a shell command line; its stderr is kept, its stdout dropped.
-Outcome Run(const std::string& command) {
+Outcome RunShell(const std::string& command) {
   char errName[] = "/tmp/pe_writer_err_XXXXXX";
   const int fd = ::mkstemp(errName);
   ::close(fd);
@@ -56,7 +56,7 @@ Outcome Run(const std::string& command) {
   fs::remove(errName);
   return o;
 }
-Outcome Packtool(const std::string& args) { return Run("'" PACKTOOL_PATH "' make-setup " + args); }
+Outcome Packtool(const std::string& args) { return RunShell("'" PACKTOOL_PATH "' make-setup " + args); }
 
 uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 uint32_t Get32(const Bytes& b, size_t at) { return Get16(b, at) | static_cast<uint32_t>(Get16(b, at + 2)) << 16; }
@@ -161,7 +161,7 @@ class MakeSetup : public ::testing::Test {
 
   // A throwaway self-signed certificate and key (PEM) in the test folder.
   void MakeCertificate() {
-    const Outcome o = Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Halvoret test' -keyout " +
+    const Outcome o = RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Halvoret test' -keyout " +
                           Q(dir_ / "key.pem") + " -out " + Q(dir_ / "cert.pem"));
     ASSERT_EQ(o.code, 0) << o.err;
   }
@@ -181,7 +181,7 @@ TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
   WriteBytes(dir_ / "overlay.exe", overlay);
   WriteBytes(dir_ / "nopemark.exe", noPeMark);
   MakeCertificate();
-  ASSERT_EQ(Run("osslsigncode sign -certs " + Q(dir_ / "cert.pem") + " -key " + Q(dir_ / "key.pem") + " -in " +
+  ASSERT_EQ(RunShell("osslsigncode sign -certs " + Q(dir_ / "cert.pem") + " -key " + Q(dir_ / "key.pem") + " -in " +
                 Q(Fixture("fixture_x86_64.exe")) + " -out " + Q(dir_ / "signed.exe")).code, 0);
 
   struct Case {
@@ -256,13 +256,13 @@ TEST_P(MadeSetup, KeepsEveryResourceOfTheStubAndFixesTheHeaders) {
   // Every resource of the stub is there with its bytes, but the version; the package is added.
   std::map<std::string, Bytes> before = ResourceMap(ReadBytes(stub));
   std::map<std::string, Bytes> after = ResourceMap(made);
-  ASSERT_EQ(after.count("FILE/RESFILE/0"), 1u);
-  EXPECT_EQ(after["FILE/RESFILE/0"], ReadBytes(package_));
-  ASSERT_EQ(before.count("16/1/0"), 1u);
-  const Bytes version = after["16/1/0"];
-  before.erase("16/1/0");
-  after.erase("16/1/0");
-  after.erase("FILE/RESFILE/0");
+  ASSERT_EQ(after.count("FILE/RESFILE/1033"), 1u);
+  EXPECT_EQ(after["FILE/RESFILE/1033"], ReadBytes(package_));
+  ASSERT_EQ(before.count("16/1/1033"), 1u);
+  const Bytes version = after["16/1/1033"];
+  before.erase("16/1/1033");
+  after.erase("16/1/1033");
+  after.erase("FILE/RESFILE/1033");
   EXPECT_EQ(before, after);
   EXPECT_GE(before.size(), 8u);  // manifest, icon group, its 4 icons, pictures, named type
 
@@ -312,9 +312,9 @@ TEST_P(MadeSetup, KeepsEveryResourceOfTheStubAndFixesTheHeaders) {
   WriteBytes(dir_ / "other.pkg", MakePackage("$InstallDir\\other.txt", "other", "3.1"));
   ASSERT_EQ(Packtool("--stub " + Q(dir_ / "a.exe") + " --package " + Q(dir_ / "other.pkg") + " -o " + Q(dir_ / "c.exe")).code, 0);
   std::map<std::string, Bytes> again = ResourceMap(ReadBytes(dir_ / "c.exe"));
-  EXPECT_EQ(again["FILE/RESFILE/0"], ReadBytes(dir_ / "other.pkg"));
-  EXPECT_TRUE(HasVersionString(again["16/1/0"], u"FileVersion", u"3.1"));
-  EXPECT_TRUE(HasVersionString(again["16/1/0"], u"CompanyName", u"Halvoret Ltd"));
+  EXPECT_EQ(again["FILE/RESFILE/1033"], ReadBytes(dir_ / "other.pkg"));
+  EXPECT_TRUE(HasVersionString(again["16/1/1033"], u"FileVersion", u"3.1"));
+  EXPECT_TRUE(HasVersionString(again["16/1/1033"], u"CompanyName", u"Halvoret Ltd"));
   EXPECT_EQ(again.size(), ResourceMap(made).size());
 }
 
@@ -325,7 +325,7 @@ TEST_P(MadeSetup, RewritesTheStubsOwnVersionTextsToTheSameBytes) {
   const fs::path stub = Fixture(std::string("fixture_") + GetParam() + ".exe");
   ASSERT_EQ(Packtool("--stub " + Q(stub) + " --package " + Q(package_) +
                      " --company Halvoret --description 'Ostravin Setup' -o " + Q(dir_ / "a.exe")).code, 0);
-  EXPECT_EQ(ResourceMap(ReadBytes(dir_ / "a.exe"))["16/1/0"], ResourceMap(ReadBytes(stub))["16/1/0"]);
+  EXPECT_EQ(ResourceMap(ReadBytes(dir_ / "a.exe"))["16/1/1033"], ResourceMap(ReadBytes(stub))["16/1/1033"]);
 }
 
 TEST_P(MadeSetup, IconReplacesTheIconGroupAndItsIcons) {
@@ -351,15 +351,15 @@ TEST_P(MadeSetup, IconReplacesTheIconGroupAndItsIcons) {
   const Bytes expectedGroup = {0, 0, 1, 0, 2, 0,                          // header
                                24, 24, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 1, 0,  // icon 1
                                64, 64, 0, 0, 1, 0, 32, 0, 100, 0, 0, 0, 2, 0};
-  EXPECT_EQ(after["14/1/0"], expectedGroup);
-  EXPECT_EQ(after["3/1/0"], image1);
-  EXPECT_EQ(after["3/2/0"], image2);
-  EXPECT_EQ(after.count("3/3/0") + after.count("3/4/0"), 0u) << "the stub's other icons stay behind";
-  for (const char* gone : {"14/1/0", "3/1/0", "3/2/0", "3/3/0", "3/4/0", "16/1/0"}) {
+  EXPECT_EQ(after["14/1/1033"], expectedGroup);
+  EXPECT_EQ(after["3/1/1033"], image1);
+  EXPECT_EQ(after["3/2/1033"], image2);
+  EXPECT_EQ(after.count("3/3/1033") + after.count("3/4/1033"), 0u) << "the stub's other icons stay behind";
+  for (const char* gone : {"14/1/1033", "3/1/1033", "3/2/1033", "3/3/1033", "3/4/1033", "16/1/1033"}) {
     before.erase(gone);
     after.erase(gone);
   }
-  after.erase("FILE/RESFILE/0");
+  after.erase("FILE/RESFILE/1033");
   EXPECT_EQ(before, after);
 }
 
@@ -370,7 +370,7 @@ TEST_P(MadeSetup, SignedWithAThrowawayCertificateVerifiesAndCannotBeAStub) {
   const Outcome o = Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " --sign-cert " + Q(dir_ / "cert.pem") +
                              " --sign-key " + Q(dir_ / "key.pem") + " -o " + Q(out));
   ASSERT_EQ(o.code, 0) << o.err;
-  const Outcome verify = Run("osslsigncode verify -CAfile " + Q(dir_ / "cert.pem") + " -in " + Q(out));
+  const Outcome verify = RunShell("osslsigncode verify -CAfile " + Q(dir_ / "cert.pem") + " -in " + Q(out));
   EXPECT_EQ(verify.code, 0) << verify.err;
   for (const auto& e : fs::directory_iterator(dir_))
     EXPECT_EQ(e.path().extension() == ".tmp", false) << "left behind: " << e.path();
@@ -381,7 +381,7 @@ TEST_P(MadeSetup, SignedWithAThrowawayCertificateVerifiesAndCannotBeAStub) {
   const uint32_t security = pe + 24 + (Get16(unsignedPart, pe + 24) == 0x20B ? 112 : 96) + 4 * 8;
   unsignedPart.resize(Get32(unsignedPart, security));
   std::memset(&unsignedPart[security], 0, 8);
-  EXPECT_EQ(ResourceMap(unsignedPart)["FILE/RESFILE/0"], ReadBytes(package_));
+  EXPECT_EQ(ResourceMap(unsignedPart)["FILE/RESFILE/1033"], ReadBytes(package_));
   EXPECT_EQ(Packtool("--stub " + Q(out) + " --package " + Q(package_) + " -o " + Q(dir_ / "again.exe")).code,
             packtool::kExitStubSigned);
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A setup made by "packtool make-setup" from the build's stub and the example product folder:
+# made twice, the same bytes; the stub's resources all kept (read back by objdump); the header
+# checksum right (osslsigncode recomputes it); the icon and version texts given. Signed with a
+# throwaway self-signed certificate, osslsigncode finds the signature intact, and the signed
+# setup verifies its package and installs unattended exactly like the setup the build makes (the
+# checks of silent_fresh.sh).
+# Usage: make_setup.sh <setup stub> <wine_launch.exe> <packtool> <product folder> <commands file>
+#                      <version> <objdump>
+STUB=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4 COMMANDS=$5 VERSION=$6 OBJDUMP=$7
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/make-setup.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Made before lib.sh is sourced: it resolves the setup's Windows path once.
+cmd=("$PACKTOOL" make-setup --stub "$STUB" "$PRODUCT_DIR" --commands "$COMMANDS" --version "$VERSION"
+     --icon "$work/red.ico" --company "Halvoret Test" --description "Ostravin 测试安装")
+convert -size 32x32 xc:'#C03030' "PNG32:$work/red.png" && convert "$work/red.png" "$work/red.ico" || exit 1
+"${cmd[@]}" -o "$work/a.exe" || { echo "FAIL: make-setup exit code $?" >&2; exit 1; }
+"${cmd[@]}" -o "$work/b.exe" || { echo "FAIL: make-setup (second run) exit code $?" >&2; exit 1; }
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Halvoret test signing' \
+  -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1 || { echo "FAIL: openssl req" >&2; exit 1; }
+"${cmd[@]}" -o "$work/signed.exe" --sign-cert "$work/cert.pem" --sign-key "$work/key.pem" ||
+  { echo "FAIL: make-setup with signing: exit code $?" >&2; exit 1; }
+
+SETUP_EXE=$work/signed.exe
+. "$here/lib.sh"
+
+check "same bytes when made twice" "$(cmp "$work/a.exe" "$work/b.exe" && echo same)" same
+
+# Resources as objdump lists them: type, name, language and size of each leaf (addresses left
+# out). The stub's list with the version, icon and package entries set aside must be the made
+# setup's list with the same set aside.
+resources() { # <exe>
+  "$OBJDUMP" -p "$1" | sed -n '/Resource Directory section/,/String table starts/p' | awk '
+    /Entry:/ { id = $0
+               if (id ~ /name:/) sub(/.*\]: /, "", id); else sub(/.*ID: /, "", id)
+               sub(/,.*/, "", id)
+               indent = $0; sub(/^[0-9a-f]+/, "", indent); match(indent, /^ */)
+               if (RLENGTH == 3) type = id; else if (RLENGTH == 5) name = id; else lang = id }
+    /Leaf:/ { size = $0; sub(/.*Size: /, "", size); sub(/,.*/, "", size); print type "/" name "/" lang " " size }'
+}
+stub_list=$(resources "$STUB")
+made_list=$(resources "$work/a.exe")
+echo "$made_list" | sed 's/^/  made: /'
+aside='^(0x000003|0x00000e|0x000010|FILE)/'
+check "the stub's resources are kept" "$(echo "$made_list" | grep -Ev "$aside")" "$(echo "$stub_list" | grep -Ev "$aside")"
+check "the package resource" "$(echo "$made_list" | grep -c '^FILE/RESFILE/')" 1
+check "the stub carries no package" "$(echo "$stub_list" | grep -c '^FILE/')" 0
+check "one icon of the given file" "$(echo "$made_list" | grep -c '^0x000003/')" 1
+check "the stub's icon group has four sizes" "$(echo "$stub_list" | grep -c '^0x000003/')" 4
+
+# Version texts (UTF-16 in the version resource).
+texts=$(strings -el "$work/a.exe")
+check "CompanyName" "$(echo "$texts" | grep -cx 'Halvoret Test')" 1
+check "FileDescription" "$(echo "$texts" | grep -cx 'Ostravin 测试安装')" 1
+check "FileVersion and ProductVersion" "$(echo "$texts" | grep -A1 -x 'FileVersion' | tail -n1) $(echo "$texts" | grep -A1 -x 'ProductVersion' | tail -n1)" \
+  "$VERSION $VERSION"
+
+# The header checksum as osslsigncode computes it, and the signature.
+sums=$(osslsigncode verify -in "$work/a.exe" 2>&1 | grep -E '(Current|Calculated) PE checksum' | awk '{print $NF}' | tr '\n' ' ')
+check_match "header checksum of the unsigned setup" "$sums" '^([0-9A-Fa-f]{8}) \1 $'
+check_match "signature intact" "$(osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed.exe" 2>&1)" \
+  'Signature verification: ok'
+check "a signed setup is no stub" "$("$PACKTOOL" make-setup --stub "$work/signed.exe" --package /dev/null -o "$work/x.exe" 2>/dev/null; echo $?)" 22
+
+# The signed setup installs like the build's own (run in the same prefix, not yet touched).
+"$here/silent_fresh.sh" "$SETUP_EXE" "$LAUNCH_EXE" "$PACKTOOL" "$PRODUCT_DIR" || fail "the signed setup's installation"
+finish
