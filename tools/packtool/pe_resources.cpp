@@ -120,11 +120,11 @@ std::string ResourceLabel(const Resource& r) {
 std::vector<Resource> ReadResources(const PeImage& image) {
   const PeDataDirectory dir = image.directory(kPeDirResource);
   const PeSection& section = image.sections()[image.resourceSection()];
-  // The tree's offsets count from the directory's start; everything up to the section's end is
-  // fair game for them.
-  const uint32_t end = section.virtualAddress + std::min(section.rawSize, std::max(section.virtualSize, dir.size));
-  if (end <= dir.rva) throw ToolError(kExitBadStub, "the stub's resource directory is empty");
-  TreeReader reader(image, image.ReadRva(dir.rva, std::min(end - dir.rva, section.virtualAddress + section.rawSize - dir.rva)));
+  // The tree's offsets count from the directory's start and may reach to the end of the
+  // section's file data.
+  const uint32_t end = section.virtualAddress + section.rawSize;
+  if (end <= dir.rva) throw ToolError(kExitBadStub, "the stub's resource directory lies outside its file data");
+  TreeReader reader(image, image.ReadRva(dir.rva, end - dir.rva));
   return reader.Read();
 }
 

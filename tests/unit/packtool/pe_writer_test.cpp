@@ -176,6 +176,17 @@ TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
   overlay.insert(overlay.end(), {'e', 'x', 't', 'r', 'a'});
   Bytes noPeMark = fixture;
   noPeMark[Get32(fixture, 0x3C)] = 'X';
+  // Resource trees whose first type entry leads out of the section, or back to the root.
+  uint32_t rootAt = 0;
+  for (const Headers::Section& sec : ReadHeaders(fixture).sections)
+    if (sec.name == ".rsrc") rootAt = sec.rawOffset;
+  ASSERT_NE(rootAt, 0u);
+  Bytes outside = fixture, loop = fixture;
+  const uint8_t far[4] = {0xF0, 0xFF, 0xFF, 0x80}, root[4] = {0, 0, 0, 0x80};
+  std::copy(far, far + 4, outside.begin() + rootAt + 20);
+  std::copy(root, root + 4, loop.begin() + rootAt + 20);
+  WriteBytes(dir_ / "outside.exe", outside);
+  WriteBytes(dir_ / "loop.exe", loop);
   WriteBytes(dir_ / "text.exe", Bytes{'h', 'e', 'l', 'l', 'o'});
   WriteBytes(dir_ / "truncated.exe", truncated);
   WriteBytes(dir_ / "overlay.exe", overlay);
@@ -195,6 +206,8 @@ TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
       {"overlay.exe", packtool::kExitBadStub, "data after its last section (an overlay)"},
       {"signed.exe", packtool::kExitStubSigned, "the stub is signed; make the setup from an unsigned stub and sign the result"},
       {"missing.exe", packtool::kExitUnreadable, "cannot open"},
+      {"outside.exe", packtool::kExitBadStub, "resource directory is damaged: an offset past the resource section"},
+      {"loop.exe", packtool::kExitBadStub, "resource directory is damaged: a directory reached twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stub);
