@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A setup made by "packtool make-setup" from the build's stub and the example product folder:
 # made twice, the same bytes; the stub's resources all kept (read back by objdump); the header
-# checksum right (osslsigncode recomputes it); the icon and version texts given. Signed with a
+# checksum right (recomputed here); the icon and version texts given. Signed with a
 # throwaway self-signed certificate, osslsigncode finds the signature intact, and the signed
 # setup verifies its package and installs unattended exactly like the setup the build makes (the
 # checks of silent_fresh.sh).
@@ -50,16 +50,26 @@ check "the stub carries no package" "$(echo "$stub_list" | grep -c '^FILE/')" 0
 check "one icon of the given file" "$(echo "$made_list" | grep -c '^0x000003/')" 1
 check "the stub's icon group has four sizes" "$(echo "$stub_list" | grep -c '^0x000003/')" 4
 
-# Version texts (UTF-16 in the version resource).
-texts=$(strings -el "$work/a.exe")
-check "CompanyName" "$(echo "$texts" | grep -cx 'Halvoret Test')" 1
-check "FileDescription" "$(echo "$texts" | grep -cx 'Ostravin 测试安装')" 1
-check "FileVersion and ProductVersion" "$(echo "$texts" | grep -A1 -x 'FileVersion' | tail -n1) $(echo "$texts" | grep -A1 -x 'ProductVersion' | tail -n1)" \
-  "$VERSION $VERSION"
+# Version texts: each a UTF-16 key, NUL, padding, the value (the resource starts 8-aligned).
+texts=$(iconv -c -f UTF-16LE -t UTF-8 "$work/a.exe" | tr -s '\0' '\n')
+value() { echo "$texts" | grep -a -A1 "$1\$" | sed -n 2p; }
+check "CompanyName" "$(value CompanyName)" "Halvoret Test"
+check "FileDescription" "$(value FileDescription)" "Ostravin 测试安装"
+check "FileVersion" "$(value FileVersion)" "$VERSION"
+check "ProductVersion" "$(value ProductVersion)" "$VERSION"
+check "ProductName kept" "$(value ProductName)" "Ostravin"
 
-# The header checksum as osslsigncode computes it, and the signature.
-sums=$(osslsigncode verify -in "$work/a.exe" 2>&1 | grep -E '(Current|Calculated) PE checksum' | awk '{print $NF}' | tr '\n' ' ')
-check_match "header checksum of the unsigned setup" "$sums" '^([0-9A-Fa-f]{8}) \1 $'
+# The header checksum, recomputed here: the 16-bit words summed with the carries folded back, the
+# checksum field counted as zero, plus the file's length.
+checksum_of() { # <exe>
+  local pe size
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  size=$(stat -c %s "$1")
+  od -An -v -tu2 -w2 "$1" | awk -v skip=$(((pe + 24 + 64) / 2)) -v size="$size" '
+    NR - 1 != skip && NR - 1 != skip + 1 { sum += $1; if (sum > 4294967295) sum = sum % 65536 + int(sum / 65536) }
+    END { while (sum > 65535) sum = sum % 65536 + int(sum / 65536); printf "%08x\n", sum + size }'
+}
+check "header checksum" "$("$OBJDUMP" -p "$work/a.exe" | awk '/^CheckSum/ { print $2 }')" "$(checksum_of "$work/a.exe")"
 check_match "signature intact" "$(osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed.exe" 2>&1)" \
   'Signature verification: ok'
 check "a signed setup is no stub" "$("$PACKTOOL" make-setup --stub "$work/signed.exe" --package /dev/null -o "$work/x.exe" 2>/dev/null; echo $?)" 22
