@@ -6,8 +6,8 @@
 # setup verifies its package and installs unattended exactly like the setup the build makes (the
 # checks of silent_fresh.sh).
 # Usage: make_setup.sh <setup stub> <wine_launch.exe> <packtool> <product folder> <commands file>
-#                      <version> <objdump>
-STUB=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4 COMMANDS=$5 VERSION=$6 OBJDUMP=$7
+#                      <version> <objdump> <the build's package of the product folder>
+STUB=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4 COMMANDS=$5 VERSION=$6 OBJDUMP=$7 BUILD_PACKAGE=$8
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/make-setup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -27,6 +27,9 @@ SETUP_EXE=$work/signed.exe
 . "$here/lib.sh"
 
 check "same bytes when made twice" "$(cmp "$work/a.exe" "$work/b.exe" && echo same)" same
+# Packed here from the product folder or taken from the build, the package is the same.
+"$PACKTOOL" make-setup --stub "$STUB" --package "$BUILD_PACKAGE" "${cmd[@]:9}" -o "$work/c.exe"
+check "the product folder packs into the build's package" "$(cmp "$work/a.exe" "$work/c.exe" && echo same)" same
 
 # Resources as objdump lists them: type, name, language and size of each leaf (addresses left
 # out). The stub's list with the version, icon and package entries set aside must be the made
