@@ -18,6 +18,9 @@
 #    40-pixel edge slices and fills the centre with the colour of the middle pixel.
 #  - WAIT_BK: three pixels at each corner fully transparent (the wait window's region).
 #  - WAIT_ANIM: 12 frames of 24x24 side by side, opaque, on the wait window's body colour.
+#
+# APP.ico, the application icon (window, task bar, notification area, Explorer), holds the
+# sizes 16, 32, 48 and 256 px, 32-bit with alpha.
 set -eu
 
 OUT=${1:?usage: draw_assets.sh <output folder>}
@@ -244,3 +247,17 @@ for i in $(seq 0 11); do
   frames+=('(' -size 24x24 "xc:$WAIT_BODY" "${draw[@]}" ')')
 done
 save "${frames[@]}" +append WAIT_ANIM.png
+
+# --- Application icon (16, 32, 48, 256 px) ---------------------------------------------
+
+# Drawn once at 256 px: a rounded blue tile with a white ring and the letter O's centre dot,
+# then scaled down per size; the 256 px image is stored as PNG inside the icon, the others as
+# bitmaps.
+"$IM" -size 256x256 xc:none \
+  -fill "$BLUE_DARK" -draw 'roundrectangle 8,8 247,247 44,44' \
+  -fill "$BLUE" -draw 'roundrectangle 14,14 241,241 40,40' \
+  -fill 'rgba(255,255,255,0.12)' -draw 'ellipse 128,70 110,50 0,360' \
+  -fill none -stroke white -strokewidth 30 -draw 'circle 128,132 128,58' -stroke none \
+  -fill white -draw 'circle 128,132 128,112' \
+  +set date:create +set date:modify -define png:exclude-chunks=date,time,tIME -strip \
+  -depth 8 -define icon:auto-resize=256,48,32,16 "$OUT/APP.ico"

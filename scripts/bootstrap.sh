@@ -8,9 +8,11 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
   lzma-dev libstb-dev 7zip xz-utils hyperfine locales
-  debootstrap
+  debootstrap osslsigncode openssl
 )
-# debootstrap makes the separate root in which the 32-bit build runs (scripts/wine32-root.sh).
+# debootstrap makes the separate root in which the 32-bit build runs (scripts/wine32-root.sh);
+# osslsigncode signs setups (packtool make-setup --sign-cert), openssl makes the tests' throwaway
+# certificates.
 
 # wine maps file names and code page 936 through the Unix locale: zh_CN.UTF-8 must exist, or
 # Chinese file names cannot be written by Windows programs under wine.

@@ -64,7 +64,10 @@ void TApplication::Initialize() {
   wc.lpfnWndProc = FormWndProc;
   wc.hInstance = inst;
   wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  // Icon group 1 is the application icon; the small one (title bar, task bar) is its own size.
   wc.hIcon = ::LoadIconW(inst, MAKEINTRESOURCEW(1));
+  wc.hIconSm = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                               ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   wc.lpszClassName = kFormClass;
   ::RegisterClassExW(&wc);
   WNDCLASSEXW ac{};
@@ -72,6 +75,7 @@ void TApplication::Initialize() {
   ac.lpfnWndProc = AppWndProc;
   ac.hInstance = inst;
   ac.hIcon = wc.hIcon;
+  ac.hIconSm = wc.hIconSm;
   ac.lpszClassName = kAppClass;
   ::RegisterClassExW(&ac);
   // Zero-sized, so it shows nothing but its task-bar button once shown by Run.

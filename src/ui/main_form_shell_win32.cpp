@@ -18,9 +18,12 @@
 namespace setup {
 namespace {
 
-// The application's icon: the first icon resource of the executable, or the system's default.
+// The application's icon at the notification area's size (icon group 1 of the executable), or
+// the system's default. Shared icons: the system owns them.
 HICON ApplicationIcon() {
-  HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                               LR_SHARED));
   if (!icon) icon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
   if (!icon) icon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
   return icon;

@@ -34,12 +34,24 @@ const char kUsage[] =
     "      to <dir>/commands.txt. Refuses names that would leave <dir>.\n"
     "  packtool settings ...\n"
     "      Reads and writes the product's encoded settings file (packtool settings --help).\n"
+    "  packtool make-setup --stub <setup-stub.exe> (--package <package> |\n"
+    "                      <product-dir> --commands <file> --version <text>) -o <setup.exe>\n"
+    "                      [--icon <file.ico>] [--company <text>] [--description <text>] [--force]\n"
+    "                      [--sign-cert <cert.pem> --sign-key <key.pem> [--timestamp <url>]]\n"
+    "      Writes a setup: the stub (setup-stub-x86.exe or setup-stub-x64.exe, next to packtool)\n"
+    "      with the package as its resource RESFILE, packed here from a product folder as build\n"
+    "      does, or given; the package must pass verify. The version resource gets the package's\n"
+    "      version, --company and --description its CompanyName and FileDescription; --icon\n"
+    "      replaces the application icon. Same inputs, same bytes. --sign-cert and --sign-key sign\n"
+    "      the result with osslsigncode (PEM files; --timestamp: an RFC 3161 server).\n"
     "\n"
     "exit codes:\n"
     "  0 success            1 internal error         2 bad command line\n"
     "  3 unreadable input   4 output not writable    5 name over 259 bytes\n"
     "  6 over 4 GiB         7 bad product content    8 package fails verification\n"
-    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n";
+    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n"
+    "  make-setup: 20 stub not a PE image it can rewrite  21 stub without resources\n"
+    "  22 stub already signed (sign the setup instead)  23 bad icon file  24 signing failed\n";
 
 std::filesystem::path ArgPath(const std::string& utf8) { return std::filesystem::path(setup::FromUtf8(utf8)); }
 

@@ -1,4 +1,4 @@
-// packtool: builds, lists, verifies and extracts the setup's packages.
+// packtool: builds, lists, verifies and extracts the setup's packages, and makes setups of them.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -8,6 +8,7 @@
 #include "cli.h"
 #include "extract_command.h"
 #include "list_command.h"
+#include "make_setup_command.h"
 #include "tool_error.h"
 #include "verify_command.h"
 #include "settings_command.h"
@@ -44,6 +45,7 @@ int Dispatch(int argc, char** argv) {
   if (command == "verify") return RunVerifyCommand(argc - 1, argv + 1);
   if (command == "extract") return RunExtractCommand(argc - 1, argv + 1);
   if (command == "settings") return RunSettingsCommand(argc - 1, argv + 1);
+  if (command == "make-setup") return RunMakeSetupCommand(argc - 1, argv + 1);
   throw ToolError(kExitUsage, "unknown command " + command + " (packtool --help)");
 }
 

@@ -20,6 +20,12 @@ enum ExitCode : int {
   kExitBadArchive = 9,     // the decompressed archive's layout is inconsistent
   kExitUnsafeName = 10,    // extract: a record name would leave the output folder
   kExitNoMemory = 11,      // the encoder or a buffer could not get its memory
+  // make-setup (20 and up):
+  kExitBadStub = 20,          // the stub is not a PE image that can be rewritten
+  kExitStubNoResources = 21,  // the stub has no resource section
+  kExitStubSigned = 22,       // the stub carries a signature (sign the setup after making it)
+  kExitBadIcon = 23,          // --icon is not an icon file
+  kExitSignFailed = 24,       // osslsigncode could not be run or failed
 };
 
 class ToolError : public std::runtime_error {

@@ -1,0 +1,438 @@
+// packtool make-setup and its PE resource writer, through the real executable on small Windows
+// programs that mingw-w64 linked like the setup stubs (PE32+ and PE32): refusals with their exit
+// codes, the stub's resources kept, headers recomputed, same bytes twice, the version resource,
+// the icon group, and signing with osslsigncode.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "package/package.h"
+#include "pe_image.h"
+#include "pe_resources.h"
+#include "resource_edits.h"
+#include "package_writer.h"
+#include "platform/codepage.h"
+#include "tool_error.h"
+
+namespace fs = std::filesystem;
+using packtool::Bytes;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs a shell command line; its stderr is kept, its stdout dropped.
+Outcome RunShell(const std::string& command) {
+  char errName[] = "/tmp/pe_writer_err_XXXXXX";
+  const int fd = ::mkstemp(errName);
+  ::close(fd);
+  Outcome o;
+  const int status = std::system((command + " >/dev/null 2>'" + errName + "'").c_str());
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const Bytes err = ReadBytes(errName);
+  o.err.assign(err.begin(), err.end());
+  fs::remove(errName);
+  return o;
+}
+Outcome Packtool(const std::string& args) { return RunShell("'" PACKTOOL_PATH "' make-setup " + args); }
+
+uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t Get32(const Bytes& b, size_t at) { return Get16(b, at) | static_cast<uint32_t>(Get16(b, at + 2)) << 16; }
+
+// The header fields the tests check, read here independently of pe_image.
+struct Headers {
+  uint32_t sizeOfImage, checksum, checksumAt, sectionAlignment;
+  uint32_t resourceRva, resourceSize, relocRva, relocSize;
+  struct Section {
+    std::string name;
+    uint32_t va, vsize, rawSize, rawOffset;
+  };
+  std::vector<Section> sections;
+};
+Headers ReadHeaders(const Bytes& f) {
+  Headers h{};
+  const uint32_t pe = Get32(f, 0x3C);
+  const uint16_t count = Get16(f, pe + 6);
+  const uint32_t opt = pe + 24;
+  const bool is64 = Get16(f, opt) == 0x20B;
+  h.sectionAlignment = Get32(f, opt + 32);
+  h.sizeOfImage = Get32(f, opt + 56);
+  h.checksumAt = opt + 64;
+  h.checksum = Get32(f, opt + 64);
+  const uint32_t dirs = opt + (is64 ? 112 : 96);
+  h.resourceRva = Get32(f, dirs + 16);
+  h.resourceSize = Get32(f, dirs + 20);
+  h.relocRva = Get32(f, dirs + 40);
+  h.relocSize = Get32(f, dirs + 44);
+  const uint32_t table = opt + Get16(f, pe + 20);
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint32_t at = table + i * 40;
+    h.sections.push_back({std::string(reinterpret_cast<const char*>(&f[at]), strnlen(reinterpret_cast<const char*>(&f[at]), 8)),
+                          Get32(f, at + 12), Get32(f, at + 8), Get32(f, at + 16), Get32(f, at + 20)});
+  }
+  return h;
+}
+
+// The PE checksum as the image loader's documentation describes it: the 32-bit sum of all 16-bit
+// words (checksum field as zero), folded to 16 bits with the carries, plus the file length.
+uint32_t IndependentChecksum(Bytes f, uint32_t at) {
+  const uint32_t length = static_cast<uint32_t>(f.size());
+  std::memset(&f[at], 0, 4);
+  if (f.size() % 2) f.push_back(0);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < f.size(); i += 2) sum += Get16(f, i);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint32_t>(sum) + length;
+}
+
+// A package of one small file with the given version text, by packtool's own writer.
+Bytes MakePackage(const std::string& name, const std::string& data, const std::string& version) {
+  packtool::ArchiveFile f;
+  f.name = name;
+  f.data.assign(data.begin(), data.end());
+  f.lastWriteTime = 132000000000000000ull;
+  const Bytes archive = packtool::BuildArchive({f}, Bytes{'C', 'r', 'e', 'a', 't', 'e', 'S', 'h', 'o', 'r', 't', 'C', 'u', 't'});
+  return packtool::AssemblePackage(packtool::EncodeLzmaAlone(archive, {}), version, 1);
+}
+
+std::map<std::string, Bytes> ResourceMap(const Bytes& file) {
+  const packtool::PeImage image = packtool::PeImage::Parse(file, "test");
+  std::map<std::string, Bytes> out;
+  for (packtool::Resource& r : packtool::ReadResources(image)) out[packtool::ResourceLabel(r)] = std::move(r.data);
+  return out;
+}
+
+// A UTF-16LE key followed by its NUL-terminated value, as a version resource's string holds them
+// (the value starts at the next 4-byte boundary of the resource).
+bool HasVersionString(const Bytes& version, const std::u16string& key, const std::u16string& value) {
+  auto utf16 = [](const std::u16string& s) {
+    Bytes b;
+    for (char16_t c : s) {
+      b.push_back(static_cast<uint8_t>(c));
+      b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    b.push_back(0);
+    b.push_back(0);
+    return b;
+  };
+  const Bytes k = utf16(key), v = utf16(value);
+  for (size_t i = 0; i + k.size() <= version.size(); i += 2) {
+    if (!std::equal(k.begin(), k.end(), version.begin() + static_cast<ptrdiff_t>(i))) continue;
+    const size_t at = (i + k.size() + 3) & ~size_t{3};
+    return at + v.size() <= version.size() && std::equal(v.begin(), v.end(), version.begin() + static_cast<ptrdiff_t>(at));
+  }
+  return false;
+}
+
+fs::path Fixture(const std::string& name) { return fs::path(PE_FIXTURE_DIR) / name; }
+
+class MakeSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pe_writer_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    package_ = dir_ / "product.pkg";
+    WriteBytes(package_, MakePackage("$InstallDir\\readme.txt", "read me", "2.5.0.7"));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A throwaway self-signed certificate and key (PEM) in the test folder.
+  void MakeCertificate() {
+    const Outcome o = RunShell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Halvoret test' -keyout " +
+                          Q(dir_ / "key.pem") + " -out " + Q(dir_ / "cert.pem"));
+    ASSERT_EQ(o.code, 0) << o.err;
+  }
+
+  fs::path dir_, package_;
+};
+
+TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
+  const Bytes fixture = ReadBytes(Fixture("fixture_x86_64.exe"));
+  Bytes truncated(fixture.begin(), fixture.begin() + 0x600);
+  Bytes overlay = fixture;
+  overlay.insert(overlay.end(), {'e', 'x', 't', 'r', 'a'});
+  Bytes noPeMark = fixture;
+  noPeMark[Get32(fixture, 0x3C)] = 'X';
+  // Resource trees whose first type entry leads out of the section, or back to the root.
+  uint32_t rootAt = 0;
+  for (const Headers::Section& sec : ReadHeaders(fixture).sections)
+    if (sec.name == ".rsrc") rootAt = sec.rawOffset;
+  ASSERT_NE(rootAt, 0u);
+  Bytes outside = fixture, loop = fixture;
+  const uint8_t far[4] = {0xF0, 0xFF, 0xFF, 0x80}, root[4] = {0, 0, 0, 0x80};
+  std::copy(far, far + 4, outside.begin() + rootAt + 20);
+  std::copy(root, root + 4, loop.begin() + rootAt + 20);
+  WriteBytes(dir_ / "outside.exe", outside);
+  WriteBytes(dir_ / "loop.exe", loop);
+  WriteBytes(dir_ / "text.exe", Bytes{'h', 'e', 'l', 'l', 'o'});
+  WriteBytes(dir_ / "truncated.exe", truncated);
+  WriteBytes(dir_ / "overlay.exe", overlay);
+  WriteBytes(dir_ / "nopemark.exe", noPeMark);
+  MakeCertificate();
+  ASSERT_EQ(RunShell("osslsigncode sign -certs " + Q(dir_ / "cert.pem") + " -key " + Q(dir_ / "key.pem") + " -in " +
+                Q(Fixture("fixture_x86_64.exe")) + " -out " + Q(dir_ / "signed.exe")).code, 0);
+
+  struct Case {
+    const char* stub;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"text.exe", packtool::kExitBadStub, "not a PE file (no MZ header)"},
+      {"nopemark.exe", packtool::kExitBadStub, "not a PE file (no PE signature)"},
+      {"truncated.exe", packtool::kExitBadStub, "runs past the end of the file"},
+      {"overlay.exe", packtool::kExitBadStub, "data after its last section (an overlay)"},
+      {"signed.exe", packtool::kExitStubSigned, "the stub is signed; make the setup from an unsigned stub and sign the result"},
+      {"missing.exe", packtool::kExitUnreadable, "cannot open"},
+      {"outside.exe", packtool::kExitBadStub, "resource directory is damaged: an offset past the resource section"},
+      {"loop.exe", packtool::kExitBadStub, "resource directory is damaged: a directory reached twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stub);
+    const Outcome o = Packtool("--stub " + Q(dir_ / c.stub) + " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
+    EXPECT_EQ(o.code, c.code) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  }
+  // A program without resources, as mingw-w64 links one.
+  const Outcome plain =
+      Packtool("--stub " + Q(Fixture("plain_x86_64.exe")) + " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
+  EXPECT_EQ(plain.code, packtool::kExitStubNoResources) << plain.err;
+  EXPECT_NE(plain.err.find("no resource section"), std::string::npos) << plain.err;
+}
+
+TEST_F(MakeSetup, RefusesBadArgumentsPackagesAndIcons) {
+  const std::string stub = "--stub " + Q(Fixture("fixture_x86_64.exe"));
+  const std::string out = " -o " + Q(dir_ / "out.exe");
+  Bytes corrupt = ReadBytes(package_);
+  corrupt.back() ^= 0xFF;
+  WriteBytes(dir_ / "corrupt.pkg", corrupt);
+  WriteBytes(dir_ / "bad.ico", Bytes{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0, 0, 0, 22, 0, 0, 0});
+  fs::create_directories(dir_ / "product" / "InstallDir");
+  struct Case {
+    std::string args;
+    int code;
+  } cases[] = {
+      {"--package " + Q(package_) + out, packtool::kExitUsage},                                  // no --stub
+      {stub + " --package " + Q(package_), packtool::kExitUsage},                                // no -o
+      {stub + out, packtool::kExitUsage},                                                        // no package
+      {stub + " --package " + Q(package_) + " " + Q(dir_ / "product") + out, packtool::kExitUsage},
+      {stub + " " + Q(dir_ / "product") + out, packtool::kExitUsage},                            // no --version
+      {stub + " --package " + Q(package_) + " --sign-cert c.pem" + out, packtool::kExitUsage},   // no key
+      {stub + " --package " + Q(package_) + " --timestamp http://t" + out, packtool::kExitUsage},
+      {stub + " --package " + Q(dir_ / "corrupt.pkg") + out, packtool::kExitBadPackage},
+      {stub + " --package " + Q(package_) + " --icon " + Q(dir_ / "bad.ico") + out, packtool::kExitBadIcon},
+      {stub + " --package " + Q(package_) + " --icon " + Q(package_) + out, packtool::kExitBadIcon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = Packtool(c.args);
+    EXPECT_EQ(o.code, c.code) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  }
+}
+
+class MadeSetup : public MakeSetup, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MadeSetup, KeepsEveryResourceOfTheStubAndFixesTheHeaders) {
+  const fs::path stub = Fixture(std::string("fixture_") + GetParam() + ".exe");
+  const std::string args = "--stub " + Q(stub) + " --package " + Q(package_) +
+                           " --company 'Halvoret Ltd' --description '\xE6\xB5\x8B\xE8\xAF\x95 Setup' -o ";
+  ASSERT_EQ(Packtool(args + Q(dir_ / "a.exe")).code, 0);
+  ASSERT_EQ(Packtool(args + Q(dir_ / "b.exe")).code, 0);
+  const Bytes made = ReadBytes(dir_ / "a.exe");
+  EXPECT_EQ(made, ReadBytes(dir_ / "b.exe")) << "same inputs, different bytes";
+
+  // Every resource of the stub is there with its bytes, but the version; the package is added.
+  std::map<std::string, Bytes> before = ResourceMap(ReadBytes(stub));
+  std::map<std::string, Bytes> after = ResourceMap(made);
+  ASSERT_EQ(after.count("FILE/RESFILE/1033"), 1u);
+  EXPECT_EQ(after["FILE/RESFILE/1033"], ReadBytes(package_));
+  ASSERT_EQ(before.count("16/1/1033"), 1u);
+  const Bytes version = after["16/1/1033"];
+  before.erase("16/1/1033");
+  after.erase("16/1/1033");
+  after.erase("FILE/RESFILE/1033");
+  EXPECT_EQ(before, after);
+  EXPECT_GE(before.size(), 8u);  // manifest, icon group, its 4 icons, pictures, named type
+
+  // The version: numbers and texts from the package and the options, the other texts kept.
+  EXPECT_EQ(Get32(version, 40), 0xFEEF04BDu);
+  EXPECT_EQ(Get32(version, 48), 0x00020005u);  // file version 2.5
+  EXPECT_EQ(Get32(version, 52), 0x00000007u);  // .0.7
+  EXPECT_EQ(Get32(version, 56), 0x00020005u);  // product version
+  EXPECT_EQ(Get32(version, 60), 0x00000007u);
+  EXPECT_TRUE(HasVersionString(version, u"FileVersion", u"2.5.0.7"));
+  EXPECT_TRUE(HasVersionString(version, u"ProductVersion", u"2.5.0.7"));
+  EXPECT_TRUE(HasVersionString(version, u"CompanyName", u"Halvoret Ltd"));
+  EXPECT_TRUE(HasVersionString(version, u"FileDescription", u"\u6D4B\u8BD5 Setup"));
+  EXPECT_TRUE(HasVersionString(version, u"ProductName", u"Ostravin"));
+
+  // Headers: resources last and where the directory says, the relocations moved with their
+  // directory entry, SizeOfImage and the checksum recomputed, no byte after the last section.
+  const Headers h = ReadHeaders(made);
+  const Headers s = ReadHeaders(ReadBytes(stub));
+  ASSERT_EQ(h.sections.size(), s.sections.size());
+  const Headers::Section& last = h.sections.back();
+  EXPECT_EQ(last.name, ".rsrc");
+  EXPECT_EQ(h.resourceRva, last.va);
+  EXPECT_EQ(h.resourceSize, last.vsize);
+  EXPECT_EQ(made.size(), size_t{last.rawOffset} + last.rawSize);
+  EXPECT_EQ(h.sizeOfImage, (last.va + last.vsize + h.sectionAlignment - 1) / h.sectionAlignment * h.sectionAlignment);
+  const Headers::Section& reloc = h.sections[h.sections.size() - 2];
+  EXPECT_EQ(reloc.name, ".reloc");
+  EXPECT_EQ(h.relocRva, reloc.va);
+  EXPECT_EQ(h.relocSize, s.relocSize);
+  for (size_t i = 0; i + 1 < h.sections.size(); ++i)
+    EXPECT_EQ(h.sections[i + 1].va, (h.sections[i].va + h.sections[i].vsize + h.sectionAlignment - 1) / h.sectionAlignment *
+                                        h.sectionAlignment) << "gap after " << h.sections[i].name;
+  const Bytes stubBytes = ReadBytes(stub);
+  for (size_t i = 0; i + 2 < h.sections.size(); ++i) {  // sections before the resources: untouched
+    EXPECT_EQ(h.sections[i].va, s.sections[i].va);
+    EXPECT_TRUE(std::equal(made.begin() + h.sections[i].rawOffset, made.begin() + h.sections[i].rawOffset + h.sections[i].rawSize,
+                           stubBytes.begin() + s.sections[i].rawOffset)) << h.sections[i].name;
+  }
+  const Headers::Section& oldReloc = s.sections.back();
+  EXPECT_TRUE(std::equal(made.begin() + reloc.rawOffset, made.begin() + reloc.rawOffset + reloc.rawSize,
+                         stubBytes.begin() + oldReloc.rawOffset));
+  EXPECT_EQ(h.checksum, IndependentChecksum(made, h.checksumAt));
+  EXPECT_NE(h.checksum, 0u);
+
+  // A made setup is a stub again: another package replaces the first.
+  WriteBytes(dir_ / "other.pkg", MakePackage("$InstallDir\\other.txt", "other", "3.1"));
+  ASSERT_EQ(Packtool("--stub " + Q(dir_ / "a.exe") + " --package " + Q(dir_ / "other.pkg") + " -o " + Q(dir_ / "c.exe")).code, 0);
+  std::map<std::string, Bytes> again = ResourceMap(ReadBytes(dir_ / "c.exe"));
+  EXPECT_EQ(again["FILE/RESFILE/1033"], ReadBytes(dir_ / "other.pkg"));
+  EXPECT_TRUE(HasVersionString(again["16/1/1033"], u"FileVersion", u"3.1"));
+  EXPECT_TRUE(HasVersionString(again["16/1/1033"], u"CompanyName", u"Halvoret Ltd"));
+  EXPECT_EQ(again.size(), ResourceMap(made).size());
+}
+
+TEST_P(MadeSetup, RewritesTheStubsOwnVersionTextsToTheSameBytes) {
+  // The fixture's version resource says 1.0.0.0 with these texts: written back unchanged, the
+  // writer's layout must be the resource compiler's, byte for byte.
+  WriteBytes(package_, MakePackage("$InstallDir\\readme.txt", "read me", "1.0.0.0"));
+  const fs::path stub = Fixture(std::string("fixture_") + GetParam() + ".exe");
+  ASSERT_EQ(Packtool("--stub " + Q(stub) + " --package " + Q(package_) +
+                     " --company Halvoret --description 'Ostravin Setup' -o " + Q(dir_ / "a.exe")).code, 0);
+  EXPECT_EQ(ResourceMap(ReadBytes(dir_ / "a.exe"))["16/1/1033"], ResourceMap(ReadBytes(stub))["16/1/1033"]);
+}
+
+TEST_P(MadeSetup, IconReplacesTheIconGroupAndItsIcons) {
+  // Two images of made-up content (the writer copies image bytes as they are).
+  Bytes ico = {0, 0, 1, 0, 2, 0};
+  const Bytes image1(40, 0x11), image2(100, 0x22);
+  auto entry = [&](uint8_t size, const Bytes& image, uint32_t offset) {
+    const uint8_t e[16] = {size, size, 0, 0, 1, 0, 32, 0, static_cast<uint8_t>(image.size()), 0, 0, 0,
+                           static_cast<uint8_t>(offset), 0, 0, 0};
+    ico.insert(ico.end(), e, e + 16);
+  };
+  entry(24, image1, 38);
+  entry(64, image2, 78);
+  ico.insert(ico.end(), image1.begin(), image1.end());
+  ico.insert(ico.end(), image2.begin(), image2.end());
+  WriteBytes(dir_ / "app.ico", ico);
+  const fs::path stub = Fixture(std::string("fixture_") + GetParam() + ".exe");
+  ASSERT_EQ(Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " --icon " + Q(dir_ / "app.ico") + " -o " +
+                     Q(dir_ / "a.exe")).code, 0);
+
+  std::map<std::string, Bytes> before = ResourceMap(ReadBytes(stub));
+  std::map<std::string, Bytes> after = ResourceMap(ReadBytes(dir_ / "a.exe"));
+  const Bytes expectedGroup = {0, 0, 1, 0, 2, 0,                          // header
+                               24, 24, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 1, 0,  // icon 1
+                               64, 64, 0, 0, 1, 0, 32, 0, 100, 0, 0, 0, 2, 0};
+  EXPECT_EQ(after["14/1/1033"], expectedGroup);
+  EXPECT_EQ(after["3/1/1033"], image1);
+  EXPECT_EQ(after["3/2/1033"], image2);
+  EXPECT_EQ(after.count("3/3/1033") + after.count("3/4/1033"), 0u) << "the stub's other icons stay behind";
+  for (const char* gone : {"14/1/1033", "3/1/1033", "3/2/1033", "3/3/1033", "3/4/1033", "16/1/1033"}) {
+    before.erase(gone);
+    after.erase(gone);
+  }
+  after.erase("FILE/RESFILE/1033");
+  EXPECT_EQ(before, after);
+}
+
+TEST_P(MadeSetup, SignedWithAThrowawayCertificateVerifiesAndCannotBeAStub) {
+  MakeCertificate();
+  const fs::path stub = Fixture(std::string("fixture_") + GetParam() + ".exe");
+  const fs::path out = dir_ / "signed.exe";
+  const Outcome o = Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " --sign-cert " + Q(dir_ / "cert.pem") +
+                             " --sign-key " + Q(dir_ / "key.pem") + " -o " + Q(out));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const Outcome verify = RunShell("osslsigncode verify -CAfile " + Q(dir_ / "cert.pem") + " -in " + Q(out));
+  EXPECT_EQ(verify.code, 0) << verify.err;
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().extension() == ".tmp", false) << "left behind: " << e.path();
+  // Cut back to the length the signature starts at, with the directory entry cleared, the
+  // signed file is the setup make-setup wrote.
+  Bytes unsignedPart = ReadBytes(out);
+  const uint32_t pe = Get32(unsignedPart, 0x3C);
+  const uint32_t security = pe + 24 + (Get16(unsignedPart, pe + 24) == 0x20B ? 112 : 96) + 4 * 8;
+  unsignedPart.resize(Get32(unsignedPart, security));
+  std::memset(&unsignedPart[security], 0, 8);
+  EXPECT_EQ(ResourceMap(unsignedPart)["FILE/RESFILE/1033"], ReadBytes(package_));
+  EXPECT_EQ(Packtool("--stub " + Q(out) + " --package " + Q(package_) + " -o " + Q(dir_ / "again.exe")).code,
+            packtool::kExitStubSigned);
+
+  // A signing failure leaves no setup and no temporary file.
+  const Outcome bad = Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " --sign-cert " + Q(dir_ / "key.pem") +
+                               " --sign-key " + Q(dir_ / "key.pem") + " -o " + Q(dir_ / "bad.exe"));
+  EXPECT_EQ(bad.code, packtool::kExitSignFailed) << bad.err;
+  EXPECT_FALSE(fs::exists(dir_ / "bad.exe"));
+  EXPECT_FALSE(fs::exists(dir_ / "bad.exe.unsigned.tmp"));
+  EXPECT_FALSE(fs::exists(dir_ / "bad.exe.signed.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, MadeSetup, ::testing::Values("x86_64", "i686"));
+
+TEST(VersionNumbers, LeadingDottedDecimalPartsUpToFour) {
+  struct Case {
+    std::u16string text;
+    std::vector<uint16_t> numbers;
+  } cases[] = {
+      {u"1.0", {1, 0, 0, 0}},        {u"2.5.0.7", {2, 5, 0, 7}},       {u"2.5.0.7 beta", {2, 5, 0, 7}},
+      {u"1.2.3.4.5", {1, 2, 3, 4}},  {u"beta", {0, 0, 0, 0}},          {u"", {0, 0, 0, 0}},
+      {u"3.70000", {3, 0, 0, 0}},    {u"65535.1", {65535, 1, 0, 0}},   {u"4.", {4, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(packtool::VersionNumbers(c.text), c.numbers) << setup::ToUtf8(c.text);
+}
+
+TEST(ApplicationIcon, HoldsThe16To256PixelSizes) {
+  const Bytes ico = ReadBytes(SETUP_ICON_FILE);
+  ASSERT_GE(ico.size(), 6u);
+  std::vector<int> sizes;
+  for (uint16_t i = 0; i < Get16(ico, 4); ++i) {
+    const int w = ico[6 + i * 16], h = ico[7 + i * 16];
+    EXPECT_EQ(w, h);
+    EXPECT_EQ(ico[12 + i * 16], 32) << "32 bits per pixel";
+    sizes.push_back(w == 0 ? 256 : w);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+}
+
+}  // namespace

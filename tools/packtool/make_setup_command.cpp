@@ -1,0 +1,204 @@
+#include "make_setup_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "build_command.h"
+#include "cli.h"
+#include "file_io.h"
+#include "package_reader.h"
+#include "pe_resources.h"
+#include "platform/codepage.h"
+#include "resource_edits.h"
+#include "tool_error.h"
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace packtool {
+namespace {
+
+// Code page of the version text in a package header (packtool build's default).
+constexpr unsigned kPackageCodePage = 936;
+
+// Runs `args` (args[0] looked up in PATH) without a shell and waits; throws
+// ToolError(kExitSignFailed) when it cannot start or does not exit with 0.
+void RunProgram(const std::vector<std::string>& args) {
+#ifdef _WIN32
+  (void)args;
+  throw ToolError(kExitSignFailed, "--sign-cert: signing runs on Linux (osslsigncode); sign this setup with signtool");
+#else
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (started != 0)
+    throw ToolError(kExitSignFailed, "cannot run " + args[0] + ": " + std::strerror(started) +
+                                         " (Debian package osslsigncode)");
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw ToolError(kExitSignFailed, "waiting for " + args[0] + ": " + std::strerror(errno));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw ToolError(kExitSignFailed, args[0] + " failed (" +
+                                         (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                                            : std::string("killed")) +
+                                         ")");
+#endif
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
+  std::filesystem::path p = path;
+  p += suffix;
+  return p;
+}
+
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) {
+    std::filesystem::remove(from, ec);
+    throw ToolError(kExitUnwritable, "cannot write " + PathText(to));
+  }
+}
+
+// Removes its file unless released; a failed run leaves no temporary files behind.
+class TempFile {
+ public:
+  explicit TempFile(std::filesystem::path path) : path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+Bytes MakeSetup(const MakeSetupOptions& options) {
+  // The stub first: a wrong stub is the likeliest mistake, and packing a product takes a while.
+  const PeImage stub = PeImage::Parse(ReadWholeFile(options.stub), PathText(options.stub));
+  std::vector<Resource> resources = ReadResources(stub);
+
+  Bytes package;
+  std::string what;
+  if (options.package) {
+    package = ReadWholeFile(*options.package);
+    what = PathText(*options.package);
+  } else {
+    BuildOptions build;
+    build.productDir = *options.productDir;
+    build.commandsFile = options.commandsFile;
+    build.version = options.version;
+    package = BuildPackage(build);
+    what = "the package of " + PathText(*options.productDir);
+  }
+  // The setup refuses a package that fails this; so does make-setup, before anything ships.
+  UnpackedPackage unpacked;
+  UnpackBytes(package, what, unpacked);
+
+  // The command list is checked here before it ships (CheckCommands of packtool check; an error
+  // stops make-setup unless options.force).
+
+  const std::string versionBytes(unpacked.header.Version, strnlen(unpacked.header.Version, sizeof(unpacked.header.Version)));
+  VersionTexts texts;
+  texts.version = setup::FromCodePage(kPackageCodePage, versionBytes);
+  if (options.company) texts.company = setup::FromUtf8(*options.company);
+  if (options.description) texts.description = setup::FromUtf8(*options.description);
+  if (!SetVersionTexts(resources, texts) && (options.company || options.description))
+    throw ToolError(kExitBadStub, PathText(options.stub) + ": the stub has no version resource for --company/--description");
+  if (options.icon) ReplaceIconGroup(resources, ReadWholeFile(*options.icon));
+  SetPackageResource(resources, package);
+
+  return stub.WithResourceSection([&](uint32_t rva) { return BuildResourceSection(resources, rva); });
+}
+
+int RunMakeSetupCommand(int argc, char** argv) {
+  MakeSetupOptions options;
+  bool haveStub = false, haveOutput = false, haveVersion = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--stub") {
+      options.stub = ArgPath(OptionValue(argc, argv, i));
+      haveStub = true;
+    } else if (arg == "--package") {
+      options.package = ArgPath(OptionValue(argc, argv, i));
+    } else if (arg == "--commands") {
+      options.commandsFile = ArgPath(OptionValue(argc, argv, i));
+    } else if (arg == "--version") {
+      options.version = OptionValue(argc, argv, i);
+      haveVersion = true;
+    } else if (arg == "-o") {
+      options.output = ArgPath(OptionValue(argc, argv, i));
+      haveOutput = true;
+    } else if (arg == "--icon") {
+      options.icon = ArgPath(OptionValue(argc, argv, i));
+    } else if (arg == "--company") {
+      options.company = OptionValue(argc, argv, i);
+    } else if (arg == "--description") {
+      options.description = OptionValue(argc, argv, i);
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--sign-cert") {
+      options.signCert = ArgPath(OptionValue(argc, argv, i));
+    } else if (arg == "--sign-key") {
+      options.signKey = ArgPath(OptionValue(argc, argv, i));
+    } else if (arg == "--timestamp") {
+      options.timestampUrl = OptionValue(argc, argv, i);
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw ToolError(kExitUsage, "make-setup: unknown option " + arg);
+    } else if (!options.productDir) {
+      options.productDir = ArgPath(arg);
+    } else {
+      throw ToolError(kExitUsage, "make-setup: unexpected argument " + arg);
+    }
+  }
+  if (!haveStub) throw ToolError(kExitUsage, "make-setup: --stub is missing");
+  if (!haveOutput) throw ToolError(kExitUsage, "make-setup: -o <setup.exe> is missing");
+  if (options.package && (options.productDir || options.commandsFile || haveVersion))
+    throw ToolError(kExitUsage, "make-setup: give either --package or a product folder with --commands and --version");
+  if (!options.package && !options.productDir)
+    throw ToolError(kExitUsage, "make-setup: --package or a product folder is missing");
+  if (options.productDir && !haveVersion) throw ToolError(kExitUsage, "make-setup: --version is missing");
+  if (options.signCert.has_value() != options.signKey.has_value())
+    throw ToolError(kExitUsage, "make-setup: --sign-cert and --sign-key go together");
+  if (options.timestampUrl && !options.signCert) throw ToolError(kExitUsage, "make-setup: --timestamp needs --sign-cert");
+
+  const Bytes setupBytes = MakeSetup(options);
+  TempFile unsigned_(WithSuffix(options.output, ".unsigned.tmp"));
+  WriteWholeFile(unsigned_.path(), setupBytes.data(), setupBytes.size());
+  if (!options.signCert) {
+    RenameOver(unsigned_.path(), options.output);
+    return kExitOk;
+  }
+  TempFile signed_(WithSuffix(options.output, ".signed.tmp"));
+  std::vector<std::string> args = {"osslsigncode", "sign", "-h", "sha256",
+                                   "-certs", PathText(*options.signCert), "-key", PathText(*options.signKey)};
+  if (options.timestampUrl) {
+    args.push_back("-ts");
+    args.push_back(*options.timestampUrl);
+  }
+  for (const std::string& a : {std::string("-in"), PathText(unsigned_.path()), std::string("-out"), PathText(signed_.path())})
+    args.push_back(a);
+  std::error_code ec;
+  std::filesystem::remove(signed_.path(), ec);  // osslsigncode will not write over a file
+  RunProgram(args);
+  RenameOver(signed_.path(), options.output);
+  return kExitOk;
+}
+
+}  // namespace packtool
