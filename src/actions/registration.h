@@ -32,7 +32,8 @@ struct InstallActionsResult {
 // key), the hardware id, runs the command pass, appends the [RegPath] and [Uninstall] sections to
 // the session's FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
 // finish page (or, unattended, the finish handler). A step that fails does not stop the others:
-// the finish page always comes.
+// the finish page always comes. The settings file is not written when its way passes a link
+// inside the install folder (FirstLinkBelow, platform/paths.h): settingsWritten is then false.
 InstallActionsResult InstallActions(ActionContext& context);
 
 enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
@@ -41,7 +42,8 @@ enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
 // the ANSI code page, no byte-order mark, replacing an existing file. Call it after a successful
 // extraction, or after a failed one whose FileList holds extracted files. An empty or missing
 // FileList, or no InstallPath, writes nothing (NothingToSave): an empty manifest never replaces
-// the record of an earlier installation.
+// the record of an earlier installation. A manifest that is a link is not written through
+// (WriteFailed).
 SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files);
 
 // The list holds at least one extracted file's path after its "[Files]" heading (the worker

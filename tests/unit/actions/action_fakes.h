@@ -46,10 +46,11 @@ class FakeFileSystem : public IFileSystem {
     return it->second;
   }
   bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
-  bool IsLink(const std::u16string&) override { return false; }
+  bool IsLink(const std::u16string& path) override { return links.count(path) != 0; }
 
   std::set<std::u16string> files;
   std::set<std::u16string> dirs;
+  std::set<std::u16string> links;  // entries that are links (junctions, symbolic links)
   std::vector<std::u16string> created;
   std::map<std::u16string, std::string> saved;
   bool refuseSave = false;
