@@ -84,8 +84,8 @@ int ConfigRead(const std::u16string& file) {
 
   // An absent key gives the caller's default exactly, through TConfig and the INI layer alike:
   // the profile functions strip trailing blanks of a default they are given (Windows all of them,
-  // wine all but a first one).
-  const std::u16string defaults[] = {u" ", u"  ", u"a ", u" a", u"\t", u""};
+  // wine all but a first one, and wine also strips enclosing quotes).
+  const std::u16string defaults[] = {u" ", u"  ", u"a ", u" a", u"\t", u"'quoted'", u""};
   std::unique_ptr<IIniFile> ini = CreateIniFile(file);
   for (const std::u16string& def : defaults) {
     const std::u16string quoted = u"'" + def + u"'";
