@@ -89,7 +89,8 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
     const std::u16string link = FirstLinkBelow(installPath_, targetPath_, seams_.files);
     if (link.empty()) MakeRoomFor(targetPath_);
     try {
-      if (!link.empty()) throw OsError("not written through a link: " + ToUtf8(link), FailedWith(kErrorStoppedOnSymlink));
+      if (!link.empty())
+        throw OsError("not written through a link: " + ToUtf8(link), FailedWith(kErrorStoppedOnSymlink));
       seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
       seams_.files.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
     } catch (...) {

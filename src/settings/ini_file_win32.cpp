@@ -41,9 +41,9 @@ class Win32IniFile final : public IIniFile {
   std::u16string ReadString(const std::u16string& section, const std::u16string& key,
                             const std::u16string& def) override {
     // The profile functions do not hand the default back unchanged: Windows strips its trailing
-    // blanks (a default of one blank comes back empty), wine keeps a lone blank. So the call gets
-    // a default that no stored value can be (a value ends at its line break), and the caller's
-    // default replaces it here, exactly as passed.
+    // blanks (a default of one blank comes back empty); wine strips all but a first one, and
+    // enclosing quotes. So the call gets a default that no stored value can be (a value ends at
+    // its line break), and the caller's default replaces it here, exactly as passed.
     wchar_t buf[kValueBuffer];
     const DWORD n = ::GetPrivateProfileStringW(W(section), W(key), kAbsentSentinel, buf, kValueBuffer, W(fileName_));
     const std::u16string value(reinterpret_cast<const char16_t*>(buf), n);

@@ -330,7 +330,8 @@ TEST_F(MainFormFlow, FailureResultShowsItsTextWritesNothingAndEnds) {
 }
 
 TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("main-form-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("main-form-" + std::to_string(::getpid()));
   const std::u16string folder = FromUtf8(dir.string()) + u"\\";
   const struct {
     const char* what;
@@ -353,7 +354,9 @@ TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Uninstall.dat", std::ios::binary) << "earlier";
     auto services = Services();
-    services.saveUninstallData = [](const InstallSession& session, const Seams& s) { SaveUninstallData(session, s.files); };
+    services.saveUninstallData = [](const InstallSession& session, const Seams& s) {
+      SaveUninstallData(session, s.files);
+    };
     auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
     ASSERT_TRUE(form->btnInstallClick());
     form->Session().InstallPath = folder;
