@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "actions/command_list.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "settings/config.h"
 #include "settings/reg_writer.h"
@@ -61,8 +62,13 @@ InstallActionsResult InstallActions(ActionContext& context) {
   view.SetStatus(u"设置基本信息......");
   TConfig config;
   config.Open(SettingsFile(session));
+  // As for the worker's files: no write through a link inside the install folder.
+  const bool settingsLinked = !FirstLinkBelow(session.InstallPath, SettingsFile(session), context.seams.files).empty();
+  const auto writeSetting = [&](const char16_t* key, const std::u16string& value) {
+    result.settingsWritten &= !settingsLinked && Guarded([&] { config.WriteString(kBaseInfo, key, value); });
+  };
   const std::u16string installTime = FormatInstallTime(context.seams.clock.Now());
-  result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"InstallDateTime", installTime); });
+  writeSetting(u"InstallDateTime", installTime);
   WriteRegValue(kRoot, kSetupKey.data(), u"InstallTime", kSz, installTime, registry);
   for (const char16_t* name : {u"Channel", u"MainVersion", u"ProductID"}) {
     Guarded([&] {
@@ -74,7 +80,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
   result.hardwareId = ReadHardwareId(session.InstallPath + u"Tavicore.dll", context.seams.files, context.seams.libraries);
   if (result.hardwareId.status == HardwareIdStatus::Found) {
     const std::u16string& id = result.hardwareId.idText;
-    result.settingsWritten &= Guarded([&] { config.WriteString(kBaseInfo, u"HardwareID", id); });
+    writeSetting(u"HardwareID", id);
     WriteRegValue(kRoot, kSetupKey.data(), u"UUID", kSz, id, registry);
   }
 
@@ -105,10 +111,14 @@ InstallActionsResult InstallActions(ActionContext& context) {
 SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files) {
   const std::u16string& installPath = session.InstallPath;
   if (!session.FileList || session.FileList->Empty() || installPath.empty()) return SaveManifestResult::NothingToSave;
+  const std::u16string manifest = installPath + u"Uninstall.dat";
+  if (!FirstLinkBelow(installPath, manifest, files).empty()) return SaveManifestResult::WriteFailed;
   const std::string bytes = session.FileList->ToAnsiBytes();
-  const bool saved = Guarded([&] { files.SaveToFile(installPath + u"Uninstall.dat", bytes.data(), bytes.size()); });
+  const bool saved = Guarded([&] { files.SaveToFile(manifest, bytes.data(), bytes.size()); });
   return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;
 }
+
+bool HoldsExtractedFiles(const TStringList* fileList) { return fileList && fileList->Count() > 1; }
 
 bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry) {
   const std::u16string& installPath = session.InstallPath;

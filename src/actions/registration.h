@@ -1,8 +1,10 @@
 // The product's registration after a successful extraction, and its uninstall records.
 //
 // The main window's result handler runs, on success and in this order: InstallActions,
-// SaveUninstallData, WriteUninstallInfo. After a failed extraction it runs none of them: the
-// manifest of an earlier installation in the same folder stays the record of that installation.
+// SaveUninstallData, WriteUninstallInfo. After a failed extraction it runs SaveUninstallData
+// alone, and only when files were extracted before the failure (HoldsExtractedFiles): otherwise
+// the manifest of an earlier installation in the same folder stays the record of that
+// installation.
 #pragma once
 
 #include <string>
@@ -30,16 +32,23 @@ struct InstallActionsResult {
 // key), the hardware id, runs the command pass, appends the [RegPath] and [Uninstall] sections to
 // the session's FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
 // finish page (or, unattended, the finish handler). A step that fails does not stop the others:
-// the finish page always comes.
+// the finish page always comes. The settings file is not written when its way passes a link
+// inside the install folder (FirstLinkBelow, platform/paths.h): settingsWritten is then false.
 InstallActionsResult InstallActions(ActionContext& context);
 
 enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
 
 // Writes the session's FileList to InstallPath + "Uninstall.dat": every line followed by CR LF, in
-// the ANSI code page, no byte-order mark, replacing an existing file. Call it only after a
-// successful extraction. An empty or missing FileList, or no InstallPath, writes nothing
-// (NothingToSave): an empty manifest never replaces the record of an earlier installation.
+// the ANSI code page, no byte-order mark, replacing an existing file. Call it after a successful
+// extraction, or after a failed one whose FileList holds extracted files. An empty or missing
+// FileList, or no InstallPath, writes nothing (NothingToSave): an empty manifest never replaces
+// the record of an earlier installation. A manifest that is a link is not written through
+// (WriteFailed).
 SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files);
+
+// The list holds at least one extracted file's path after its "[Files]" heading (the worker
+// lists every record it reached, written or not). False for a missing list.
+bool HoldsExtractedFiles(const TStringList* fileList);
 
 // The entry in the Windows list of installed programs (HKEY_LOCAL_MACHINE uninstall key):
 // DisplayIcon, DisplayName, DisplayVersion, HelpLink, Publisher, UninstallString (REG_SZ),

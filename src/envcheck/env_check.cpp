@@ -37,7 +37,13 @@ DetectResult DetectInstallation(InstallSession& session, const Seams& seams, con
   if (!value || value->data.size() > kInstallPathBufferSize) return DetectResult::NotInstalled;
   // The text of the zero-filled buffer: up to the first zero byte.
   const std::string& bytes = value->data;
-  session.sOldPath = FromAnsi(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())));
+  std::u16string folder = FromAnsi(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size())));
+  // Stop mode starts programs of this folder elevated and the automatic start extracts into it:
+  // an empty, relative or drive-relative value would make both act on the current folder.
+  if (!seams.files.IsAbsolutePath(folder)) return DetectResult::NotInstalled;
+  // Every use appends a file name directly; either separator ends a folder for Windows.
+  if (folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+  session.sOldPath = std::move(folder);
 
   PackageHeader header{};  // stays zero (a wrong mark) when there is no package
   if (session.ResStream) ReadPackageHeader(*session.ResStream, header);

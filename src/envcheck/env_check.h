@@ -45,15 +45,16 @@ PostResultFn PostToWindow(TForm* mainWindow);
 
 // Why detection ended.
 enum class DetectResult {
-  NotInstalled,  // key or "InstallPath" missing or unreadable: iCode and sOldPath untouched
+  NotInstalled,  // key or "InstallPath" missing, unreadable or not an absolute folder (the
+                 // file-system seam's IsAbsolutePath): iCode and sOldPath untouched
   BadHeader,     // package mark wrong: sOldPath set, PKG_BAD_HEADER posted, iCode untouched
   Compared,      // sOldPath and iCode set
 };
 
 // Detect mode without the done flag: reads the install folder (registry seam) into the session's
-// sOldPath, the package version from its ResStream's header (a missing ResStream counts as a wrong
-// mark), the installed version from the settings file in sOldPath, and sets iCode. A wrong mark
-// is handed to `postResult`.
+// sOldPath (a trailing backslash added when it ends without a separator), the package version
+// from its ResStream's header (a missing ResStream counts as a wrong mark), the installed version
+// from the settings file in sOldPath, and sets iCode. A wrong mark is handed to `postResult`.
 DetectResult DetectInstallation(InstallSession& session, const Seams& seams, const PostResultFn& postResult);
 
 // Stop mode without the done flag: starts "QnSvcMgr.exe" and "QnTray.exe" of the folder

@@ -83,8 +83,14 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
 
     // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).
     const uint64_t dataStart = dataArea + record.DataOffset;
-    MakeRoomFor(targetPath_);
+    // A link inside the install folder (planted there, say, by whoever could write to it) would
+    // carry the write, and the delete or move of an old file, somewhere else: such a file fails
+    // like any refused write, before anything is touched.
+    const std::u16string link = FirstLinkBelow(installPath_, targetPath_, seams_.files);
+    if (link.empty()) MakeRoomFor(targetPath_);
     try {
+      if (!link.empty())
+        throw OsError("not written through a link: " + ToUtf8(link), FailedWith(kErrorStoppedOnSymlink));
       seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
       seams_.files.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
     } catch (...) {

@@ -30,8 +30,11 @@ bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryS
   // all-0xFF marker of a size not given in advance) is refused instead of being truncated.
   if (declared > 0xFFFFFFFFull) return false;
 
+  // The declared size is taken as address space, not filled: the decoder writes from the front
+  // and never touches what lies beyond the end of its stream, so a package that declares 4 GiB
+  // and ends after a few bytes costs a few pages (and a 32-bit process refuses it here).
   try {
-    output.SetSize(declared);
+    output.SetSizeUnwritten(declared);
   } catch (const std::bad_alloc&) {
     output.Clear();
     return false;
@@ -43,11 +46,11 @@ bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryS
   ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
   const SRes result = LzmaDecode(output.Memory(), &destLength, source + kStreamHeaderSize, &sourceLength,
                                  header, LZMA_PROPS_SIZE, LZMA_FINISH_ANY, &status, &alloc);
-  if (result != SZ_OK) return false;
-  // A stream whose end mark comes before the declared size leaves the tail undecoded: the
-  // output keeps only what was decoded, so the caller's size test sees the shortfall.
-  if (destLength < declared) output.SetSize(destLength);
-  return true;
+  // A stream whose end (its end mark, or its input) comes before the declared size leaves the
+  // tail undecoded: the output keeps only what was decoded, so the caller's size test sees the
+  // shortfall, and the rest of the block goes back unwritten.
+  if (destLength < declared) output.SetSizeUnwritten(destLength);
+  return result == SZ_OK;
 }
 
 }  // namespace setup

@@ -40,6 +40,15 @@ class IFileSystem {
   virtual OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) = 0;
   // Whole file content.
   virtual OsValue<std::string> ReadFile(const std::u16string& path) = 0;
+
+  // A full path from a root, as this system writes one: on Windows a drive letter with ":\" or
+  // ":/" ("C:\", "d:/Apps") or a UNC path that names server and share ("\\server\share");
+  // on the host, a path that starts with '/'. Relative, drive-relative ("C:", "C:Apps") and
+  // empty paths are not.
+  virtual bool IsAbsolutePath(const std::u16string& path) = 0;
+  // The path exists and is a reparse point (junction, symbolic link, mount point; on the host a
+  // symbolic link), looked at itself, not followed: a folder that leads somewhere else.
+  virtual bool IsLink(const std::u16string& path) = 0;
 };
 
 IFileSystem& SystemFileSystem();

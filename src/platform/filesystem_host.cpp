@@ -147,6 +147,16 @@ class HostFileSystem : public IFileSystem {
     if (!ok) return FailedWith(kErrorReadFault);
     return out;
   }
+
+  bool IsAbsolutePath(const std::u16string& path) override { return !path.empty() && path[0] == u'/'; }
+
+  bool IsLink(const std::u16string& path) override {
+    if (path.empty()) return false;
+    std::string p = HostPath(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();  // "dir/" would name what the link leads to
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
@@ -74,6 +75,16 @@ class FileSystemWin32 : public IFileSystem {
       out.append(buffer, n);
     }
     return out;
+  }
+
+  bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
+
+  // The attributes of the entry itself: GetFileAttributesW does not follow a reparse point.
+  // Under wine a Unix symbolic link reports FILE_ATTRIBUTE_REPARSE_POINT as well.
+  bool IsLink(const std::u16string& path) override {
+    if (path.empty()) return false;
+    const DWORD a = ::GetFileAttributesW(W(path));
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace setup {
 
@@ -32,6 +33,21 @@ void MakeDirEx(const std::u16string& path, IFileSystem& fs) {
   }
 }
 
+std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string& path, IFileSystem& fs) {
+  if (folder.empty() || folder.back() != u'\\' || path.size() <= folder.size() ||
+      !SameTextIgnoreCase(std::u16string_view(path).substr(0, folder.size()), folder))
+    return {};
+  size_t end = folder.size();
+  while (end < path.size()) {
+    end = path.find(u'\\', end + 1);
+    if (end == std::u16string::npos) end = path.size();
+    const std::u16string entry = path.substr(0, end);
+    if (fs.IsLink(entry)) return entry;
+    if (!fs.DirectoryExists(entry)) break;  // nothing below a missing entry exists yet
+  }
+  return {};
+}
+
 std::u16string ExtractFileDir(const std::u16string& path) {
   const size_t last = path.rfind(u'\\');
   if (last == std::u16string::npos) return {};
@@ -52,6 +68,19 @@ std::u16string ExtractFileDrive(const std::u16string& path) {
     return path.substr(0, i);
   }
   return {};
+}
+
+bool IsWindowsAbsolutePath(std::u16string_view path) {
+  const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (path.size() >= 3 && letter(path[0]) && path[1] == u':' && separator(path[2])) return true;
+  if (path.size() < 2 || path[0] != u'\\' || path[1] != u'\\') return false;
+  const std::u16string_view rest = path.substr(2);
+  const size_t slash = rest.find(u'\\');
+  if (slash == std::u16string_view::npos) return false;
+  const std::u16string_view server = rest.substr(0, slash);
+  const std::u16string_view share = rest.substr(slash + 1, rest.find(u'\\', slash + 1) - (slash + 1));
+  return !server.empty() && server != u"?" && server != u"." && !share.empty();
 }
 
 std::u16string IncludeTrailingBackslash(const std::u16string& folder) {

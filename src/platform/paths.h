@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/filesystem.h"
 #include "platform/shell_folders.h"
@@ -19,6 +20,13 @@ std::u16string GetFilePath(int csidl, IShellFolders& shell);
 // each prefix that is not an existing folder is created. Failures are ignored.
 void MakeDirEx(const std::u16string& path, IFileSystem& fs);
 
+// The first entry on the way from `folder` down to `path` that is a link (IFileSystem::IsLink):
+// each folder below `folder` and `path` itself, checked from the top while they exist. Empty
+// text when there is none, or when `path` is not inside `folder` (a folder ending with a
+// backslash; compared without regard to case). `folder` itself and what lies above it are not
+// looked at: that is where the user chose to install.
+std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string& path, IFileSystem& fs);
+
 // The folder part of a path: the text up to its last backslash, without that backslash except
 // for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.
 std::u16string ExtractFileDir(const std::u16string& path);
@@ -26,6 +34,11 @@ std::u16string ExtractFileDir(const std::u16string& path);
 // The drive part of a path: "C:" for a drive-letter path, "\\server\share" for a UNC path,
 // empty otherwise.
 std::u16string ExtractFileDrive(const std::u16string& path);
+
+// Windows' rule for a full path (the Win32 file-system seam's IsAbsolutePath): an ASCII drive
+// letter, ':' and a separator (backslash or '/'), or \\server\share with both names non-empty
+// (the device forms \\?\ and \\.\ are not taken).
+bool IsWindowsAbsolutePath(std::u16string_view path);
 
 // `folder` with one trailing backslash ensured ("" gives "\").
 std::u16string IncludeTrailingBackslash(const std::u16string& folder);

@@ -14,6 +14,10 @@ namespace {
 // TIniFile's buffer: 2048 UTF-16 units, so at most 2047 characters come back.
 constexpr DWORD kValueBuffer = 2048;
 
+// Stands for "no such key": a line break cannot be part of a value read from the file, and the
+// text ends in a character that is not a blank.
+constexpr wchar_t kAbsentSentinel[] = L"<\n absent \n>";
+
 // Splits a list of NUL-terminated names ending with an empty name.
 std::vector<std::u16string> SplitNames(const std::vector<wchar_t>& buf, DWORD length) {
   std::vector<std::u16string> names;
@@ -36,9 +40,14 @@ class Win32IniFile final : public IIniFile {
 
   std::u16string ReadString(const std::u16string& section, const std::u16string& key,
                             const std::u16string& def) override {
+    // The profile functions do not hand the default back unchanged: Windows strips its trailing
+    // blanks (a default of one blank comes back empty); wine strips all but a first one, and
+    // enclosing quotes. So the call gets a default that no stored value can be (a value ends at
+    // its line break), and the caller's default replaces it here, exactly as passed.
     wchar_t buf[kValueBuffer];
-    const DWORD n = ::GetPrivateProfileStringW(W(section), W(key), W(def), buf, kValueBuffer, W(fileName_));
-    return std::u16string(reinterpret_cast<const char16_t*>(buf), n);
+    const DWORD n = ::GetPrivateProfileStringW(W(section), W(key), kAbsentSentinel, buf, kValueBuffer, W(fileName_));
+    const std::u16string value(reinterpret_cast<const char16_t*>(buf), n);
+    return value == reinterpret_cast<const char16_t*>(kAbsentSentinel) ? def : value;
   }
 
   void WriteString(const std::u16string& section, const std::u16string& key, const std::u16string& value) override {

@@ -1,5 +1,6 @@
 #include "ui/main_form.h"
 
+#include "actions/registration.h"
 #include "forms/application.h"
 #include "forms/region.h"
 #include "package/package.h"
@@ -251,8 +252,11 @@ void TMainForm::OnInstallResult(PackageResult code) {
     if (services_.writeUninstallInfo) services_.writeUninstallInfo(*session_, seams_);
     return;
   }
-  // Every failure comes before the first file is written: the manifest of an earlier
-  // installation in the same folder is left as it is.
+  // A failure that came after files were written (the worker ended early) keeps the record of
+  // those files, so the uninstaller can remove them. A failure before the first file leaves the
+  // manifest of an earlier installation in the same folder as it is.
+  if (HoldsExtractedFiles(session_->FileList.get()) && services_.saveUninstallData)
+    services_.saveUninstallData(*session_, seams_);
   Message(reaction.message, MB_ID2);
   EndSetup();
 }

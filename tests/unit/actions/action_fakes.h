@@ -17,6 +17,7 @@
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
 #include "platform/shell_links_host.h"
+#include "platform/paths.h"
 #include "session/install_session.h"
 
 namespace setup::testing {
@@ -44,9 +45,12 @@ class FakeFileSystem : public IFileSystem {
     if (it == saved.end()) return FailedWith(kErrorFileNotFound);
     return it->second;
   }
+  bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
+  bool IsLink(const std::u16string& path) override { return links.count(path) != 0; }
 
   std::set<std::u16string> files;
   std::set<std::u16string> dirs;
+  std::set<std::u16string> links;  // entries that are links (junctions, symbolic links)
   std::vector<std::u16string> created;
   std::map<std::u16string, std::string> saved;
   bool refuseSave = false;

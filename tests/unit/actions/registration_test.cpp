@@ -147,6 +147,42 @@ TEST_F(RegistrationTest, ManifestIsNeverReplacedByNothing) {
   EXPECT_EQ(SaveUninstallData(session, files), SaveManifestResult::WriteFailed);
 }
 
+TEST_F(RegistrationTest, NothingIsWrittenThroughALinkInTheInstallFolder) {
+  // "Data" leads to a real folder elsewhere, which must stay empty; the fake file system reports
+  // the entries named below as links.
+  const std::filesystem::path elsewhere = dir_.string() + "-elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::remove_all(dir_ / "Data");
+  std::filesystem::create_directory_symlink(elsewhere, dir_ / "Data");
+  FileList->Add(u"[Files]");
+  FileList->Add(InstallPath + u"QnMgr.exe");
+  WithHardwareId("U", "H");
+  const struct {
+    const char* what;
+    std::u16string link;
+    bool settingsWritten;
+    SaveManifestResult manifest;
+  } cases[] = {
+      {"no link", u"", true, SaveManifestResult::Saved},
+      {"settings folder linked", u"Data", false, SaveManifestResult::Saved},
+      {"manifest linked", u"Uninstall.dat", true, SaveManifestResult::WriteFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.links.clear();
+    files.saved.clear();
+    if (!c.link.empty()) files.links.insert(InstallPath + c.link);
+    const auto result = InstallActions(context);
+    EXPECT_EQ(result.settingsWritten, c.settingsWritten);
+    EXPECT_EQ(SetupValue("UUID"), Sz("U-H")) << "the registry values come all the same";
+    EXPECT_EQ(SaveUninstallData(session, files), c.manifest);
+    EXPECT_EQ(files.saved.count(InstallPath + u"Uninstall.dat"), c.manifest == SaveManifestResult::Saved ? 1u : 0u);
+    if (!c.settingsWritten) EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing went through the link";
+    std::filesystem::remove(elsewhere / "User.dat");  // written through by the case without links
+  }
+  std::filesystem::remove_all(elsewhere);
+}
+
 TEST_F(RegistrationTest, UninstallEntry) {
   WriteSetting(u"MainVersion", u"3.2.1.0");
   EXPECT_TRUE(WriteUninstallInfo(session, registry));

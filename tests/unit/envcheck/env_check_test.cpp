@@ -150,6 +150,46 @@ TEST_F(EnvCheckTest, DetectFindsTheInstallationAndComparesVersions) {
   }
 }
 
+TEST_F(EnvCheckTest, InstallPathMustBeAnAbsoluteFolder) {
+  // "<dir>" is the prepared folder as the registry would hold it, with its trailing separator.
+  const struct {
+    const char* why;
+    std::string value;
+    DetectResult result;
+    InstallState code;
+    const char* oldPath;  // nullptr: untouched; otherwise the value as taken, "<dir>" replaced
+  } cases[] = {
+      {"empty value", "", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"relative folder", "Corbelwick\\", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"relative with dots", "..\\Corbelwick\\", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"one letter", "C", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"drive-relative", "C:", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"backslash alone is no host root", "\\", DetectResult::NotInstalled, INSTALL_NONE, nullptr},
+      {"absolute with its separator", "<dir>", DetectResult::Compared, INSTALL_SAME, "<dir>"},
+      {"missing trailing separator is added", "<dir>|trim", DetectResult::Compared, INSTALL_SAME, "<dir>|trim\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    std::string folder = InstallFolder(u"产品");
+    WriteInstalledVersion(folder, u"1.0");
+    LoadPackage("KQRW", "1.0");
+    const auto expand = [&](std::string text) {
+      if (text.rfind("<dir>|trim", 0) == 0) return folder.substr(0, folder.size() - 1) + text.substr(10);
+      if (text.rfind("<dir>", 0) == 0) return folder + text.substr(5);
+      return text;
+    };
+    RecordInstallPath(expand(c.value));
+    session->sOldPath = u"unchanged";
+
+    EXPECT_EQ(DetectInstallation(*session, seams_, post_), c.result);
+    EXPECT_EQ(session->iCode, c.code);
+    EXPECT_EQ(session->sOldPath, c.oldPath ? FromAnsi(expand(c.oldPath)) : u"unchanged");
+    EXPECT_TRUE(posted_.empty());
+    TearDown();
+  }
+}
+
 TEST_F(EnvCheckTest, InstallPathIsTheTextUpToTheFirstZeroByte) {
   const std::string folder = InstallFolder(u"Ostravin");
   RecordInstallPath(folder + std::string("\0junk", 5));

@@ -153,7 +153,8 @@ TEST_F(WaitFormTest, FirstTickStartsTheWorkerThenFramesCycleUntilItIsDone) {
 
 TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   // Detect over a recorded installation with a same-version package.
-  registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz, std::string("C:\\Nowhere\\\0", 12));
+  // A full path as the host file system sees one (a folder that does not exist).
+  registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz, std::string("/Nowhere/\0", 10));
   PackageHeader h{};
   std::memcpy(h.Magic, "KQRW", 4);
   session.ResStream = std::make_unique<TMemoryStream>();
@@ -165,7 +166,7 @@ TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(form.WorkerStarted());
   EXPECT_FALSE(form.CheckDone());
-  EXPECT_EQ(session.sOldPath, u"C:\\Nowhere\\");
+  EXPECT_EQ(session.sOldPath, u"/Nowhere/");
   EXPECT_EQ(session.iCode, INSTALL_SAME) << "empty package version against an empty installed one";
   EXPECT_GE(Application().NowMs() - start, 100u) << "at least the first tick";
 }

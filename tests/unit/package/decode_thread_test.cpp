@@ -88,6 +88,8 @@ class InUseFileSystem : public IFileSystem {
   }
   OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
   OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+  bool IsAbsolutePath(const std::u16string& p) override { return real().IsAbsolutePath(p); }
+  bool IsLink(const std::u16string& p) override { return real().IsLink(p); }
 
  private:
   static IFileSystem& real() { return SystemFileSystem(); }
@@ -267,6 +269,72 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
       EXPECT_TRUE(session->bRestart);
     }
     EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", target}));
+  }
+}
+
+TEST_F(DecodeThreadTest, NothingIsWrittenThroughALinkInsideTheInstallFolder) {
+  // "outside" holds somebody's files; links inside the install folder "Soft" lead there.
+  const std::vector<TestFile> files = {
+      {"$InstallDir\\Data\\User.dat", "new settings"},
+      {"$InstallDir\\Data\\Cache\\c.bin", "new cache"},
+      {"$InstallDir\\victim.dll", "new dll"},
+      {"$InstallDir\\plain\\ok.txt", "ok"},
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // below the temp root: link -> target
+    std::set<std::string> written;                            // files under Soft that get the new bytes
+  };
+  const std::vector<Case> cases = {
+      {"a linked folder", {{"Soft/Data", "outside"}}, {"victim.dll", "plain/ok.txt"}},
+      {"a linked folder two levels down", {{"Soft/Data/Cache", "outside"}},
+       {"Data/User.dat", "victim.dll", "plain/ok.txt"}},
+      {"a linked file", {{"Soft/victim.dll", "outside/victim.dll"}},
+       {"Data/User.dat", "Data/Cache/c.bin", "plain/ok.txt"}},
+      {"a dangling folder link", {{"Soft/Data", "outside/gone"}}, {"victim.dll", "plain/ok.txt"}},
+      {"the install folder itself is a link: the user's choice", {{"Soft", "outside"}},
+       {"Data/User.dat", "Data/Cache/c.bin", "victim.dll", "plain/ok.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    fs::create_directories(root_ / "outside");
+    std::ofstream(root_ / "outside" / "User.dat") << "theirs";
+    std::ofstream(root_ / "outside" / "victim.dll") << "theirs";
+    for (const auto& [link, target] : c.links) {
+      fs::create_directories((root_ / link).parent_path());
+      fs::create_symlink(root_ / target, root_ / link);
+    }
+    const bool installFolderLinked = c.links[0].first == "Soft";
+    std::set<std::string> outsideBefore;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "outside")) outsideBefore.insert(e.path().string());
+
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4)), PKG_DONE);
+
+    std::vector<std::u16string> listed = {u"[Files]"};
+    for (const auto& f : files) listed.push_back(session->InstallPath + FromUtf8(f.name.substr(12)));
+    EXPECT_EQ(Lines(*session->FileList), listed) << "failed writes are listed like any other";
+    for (const auto& f : files) {
+      std::string relative = f.name.substr(12);
+      for (auto& ch : relative)
+        if (ch == '\\') ch = '/';
+      const bool written = c.written.count(relative) > 0;
+      const fs::path at = root_ / "Soft" / relative;
+      if (written) {
+        EXPECT_EQ(ReadAll(at), f.data) << relative;
+      } else {
+        EXPECT_NE(ReadAll(at), f.data) << relative << " went through a link";
+      }
+    }
+    if (!installFolderLinked) {
+      std::set<std::string> outsideAfter;
+      for (const auto& e : fs::recursive_directory_iterator(root_ / "outside")) outsideAfter.insert(e.path().string());
+      EXPECT_EQ(outsideAfter, outsideBefore) << "nothing created outside";
+      EXPECT_EQ(ReadAll(root_ / "outside" / "User.dat"), "theirs");
+      EXPECT_EQ(ReadAll(root_ / "outside" / "victim.dll"), "theirs");
+      EXPECT_FALSE(fs::exists(root_ / "outside" / "gone"));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // its verdict on malformed archives against the setup's.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_io.h"
@@ -303,6 +305,45 @@ TEST_F(Packtool, ExtractDoesNotFollowALinkOutOfTheFolder) {
   const Outcome o = RunPacktool("extract " + Q(pkg) + " -o " + Q(out));
   EXPECT_EQ(o.code, packtool::kExitUnwritable) << o.err;
   EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Runs packtool with these arguments, output discarded, and gives its exit code (-1 when it did
+// not exit) and its peak resident memory in KiB.
+std::pair<int, long> RunPacktoolMeasured(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(PACKTOOL_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(PACKTOOL_PATH, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return {-1, 0};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+TEST_F(Packtool, VerifyOfAPackageThatDeclaresMoreThanItHoldsStaysSmall) {
+  // A one-file archive whose stream header and package header both declare 0xFFFFFFFF bytes
+  // (the digest matches): the stream ends after a few dozen bytes, by its end mark or its input.
+  const packtool::Bytes archive = packtool::BuildArchive({{"$InstallDir\\a.txt", {'a', 'b', 'c'}, 0}}, {});
+  for (const bool endMark : {false, true}) {
+    SCOPED_TRACE(endMark ? "stream with an end mark" : "stream without an end mark");
+    packtool::Bytes packed = packtool::EncodeLzmaAlone(archive, {.endMark = endMark});
+    for (int i = 5; i < 9; ++i) packed[i] = 0xFF;
+    const packtool::Bytes package = packtool::AssemblePackage(packed, "1.0", 1);
+    ASSERT_LT(package.size(), 128u);
+    const fs::path pkg = dir_ / "inflated.pkg";
+    WriteFile(pkg, std::string(package.begin(), package.end()));
+
+    const auto [code, maxRssKiB] = RunPacktoolMeasured({"verify", pkg.string()});
+    EXPECT_EQ(code, packtool::kExitBadPackage);
+    EXPECT_LT(maxRssKiB, 64 * 1024) << "the declared 4 GiB were touched";
+  }
 }
 
 // The setup's result for a package, through the calls its extraction worker makes, in its order

@@ -71,5 +71,26 @@ TEST_F(HostFileSystemTest, SaveThrowsTheCodeWithThePath) {
   }
 }
 
+TEST_F(HostFileSystemTest, LinksAreSeenWithoutBeingFollowed) {
+  std::filesystem::create_directory_symlink(dir_ / "folder", dir_ / "folder-link");
+  std::filesystem::create_symlink(dir_ / "file.txt", dir_ / "file-link");
+  std::filesystem::create_symlink(dir_ / "gone", dir_ / "dangling");
+  const struct {
+    std::u16string path;
+    bool link;
+  } cases[] = {
+      {Path("folder-link"), true},
+      {Path("folder-link\\"), true},  // the trailing separator does not reach through it
+      {Path("file-link"), true},
+      {Path("dangling"), true},
+      {Path("folder"), false},
+      {Path("file.txt"), false},
+      {Path("folder-link\\inner"), false},  // missing behind the link
+      {Path("none"), false},
+      {u"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs.IsLink(c.path), c.link) << ToUtf8(c.path);
+}
+
 }  // namespace
 }  // namespace setup

@@ -36,6 +36,8 @@ class FolderRecorder : public IFileSystem {
   void SaveToFile(const std::u16string&, const void*, size_t) override {}
   OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
   OsValue<std::string> ReadFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
+  bool IsLink(const std::u16string&) override { return false; }
 };
 
 TEST(MakeDirEx, WalksFromTheRootAndCreatesOnlyWhatIsMissing) {
@@ -88,6 +90,31 @@ TEST(ExtractFileDrive, DriveUncAndNone) {
       {u"", u""},
   };
   for (const auto& [path, drive] : cases) EXPECT_EQ(ExtractFileDrive(path), drive) << ToUtf8(path);
+}
+
+TEST(IsWindowsAbsolutePath, DriveRootOrServerAndShare) {
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"C:\\Program Files\\Corbelwick\\", true},
+      {u"d:\\", true},
+      {u"z:/Apps/", true},
+      {u"\\\\server\\share\\Corbelwick\\", true},
+      {u"\\\\server\\share", true},
+      {u"", false},
+      {u"C", false},
+      {u"C:", false},
+      {u"C:Apps\\", false},
+      {u"1:\\", false},
+      {u"Corbelwick\\", false},
+      {u"\\Corbelwick\\", false},
+      {u"\\\\", false},
+      {u"\\\\server", false},
+      {u"\\\\server\\", false},
+      {u"\\\\\\share\\", false},
+      {u"\\\\?\\C:\\x\\", false},
+      {u"\\\\.\\pipe\\x", false},
+      {u"/tmp/x/", false},
+  };
+  for (const auto& [path, absolute] : cases) EXPECT_EQ(IsWindowsAbsolutePath(path), absolute) << ToUtf8(path);
 }
 
 TEST(TrailingBackslash, AddedOrRemovedOnce) {

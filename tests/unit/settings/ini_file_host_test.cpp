@@ -49,6 +49,7 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
       {u"Info", u"NoEquals", u"d", u"d", "a line without '=' is no entry"},
       {u"Info", u"Late", u"d", u"d", "only the first of repeated sections is seen"},
       {u"Info", u"Missing", u" ", u" ", "missing key gives the default, a blank too"},
+      {u"Info", u"Missing", u"a  ", u"a  ", "the default keeps its trailing blanks"},
       {u"Nowhere", u"Name", u"", u"", "missing section"},
       {u"", u"loose", u"d", u"before any section", "lines before the first header form the nameless section"},
       {u"Other", u"Name", u"d", u"other", "same key in another section"},

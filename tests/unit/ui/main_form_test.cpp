@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/registration.h"
 #include "forms/application.h"
 #include "package/package.h"
 #include "platform/codepage.h"
@@ -326,6 +327,48 @@ TEST_F(MainFormFlow, FailureResultShowsItsTextWritesNothingAndEnds) {
   EXPECT_TRUE(calls.empty()) << "no manifest replaces an earlier one";
   EXPECT_TRUE(form->Session().StopThread);
   EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("main-form-" + std::to_string(::getpid()));
+  const std::u16string folder = FromUtf8(dir.string()) + u"\\";
+  const struct {
+    const char* what;
+    PackageResult code;
+    std::vector<std::u16string> lines;  // FileList when the result comes
+    std::string manifest;                // "": the earlier manifest stays
+  } cases[] = {
+      {"catch-all after two files", PKG_DECODE_FAILED, {u"[Files]", folder + u"a.txt", folder + u"b.txt"},
+       "[Files]\r\n" + ToUtf8(folder) + "a.txt\r\n" + ToUtf8(folder) + "b.txt\r\n"},
+      {"another failure after a file", PKG_BAD_SIZE, {u"[Files]", folder + u"a.txt"},
+       "[Files]\r\n" + ToUtf8(folder) + "a.txt\r\n"},
+      {"failure before the first file", PKG_DECODE_FAILED, {u"[Files]"}, ""},
+      {"failure before the list was started", PKG_BAD_DIGEST, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    boxes.clear();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Uninstall.dat", std::ios::binary) << "earlier";
+    auto services = Services();
+    services.saveUninstallData = [](const InstallSession& session, const Seams& s) {
+      SaveUninstallData(session, s.files);
+    };
+    auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+    ASSERT_TRUE(form->btnInstallClick());
+    form->Session().InstallPath = folder;
+    for (const auto& line : c.lines) form->Session().FileList->Add(line);
+
+    form->OnInstallResult(c.code);
+    std::ifstream in(dir / "Uninstall.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.manifest.empty() ? "earlier" : c.manifest);
+    ASSERT_EQ(boxes.size(), 1u) << "the failure is still reported";
+    EXPECT_TRUE(Application().Terminated());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {

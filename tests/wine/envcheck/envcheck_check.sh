@@ -75,6 +75,23 @@ ROWS
   expect "wrong mark" posted 10
   expect "wrong mark" iCode 0
   expect "wrong mark" sOldPath 'C:\Ostravin\'
+
+  # Only a full path counts as an earlier installation; a missing trailing backslash is added.
+  probe settings 'C:\Ostravin\Data\User.dat' 1.0
+  while IFS='|' read -r recorded want_code want_path what; do
+    [ -z "$what" ] && continue
+    wine reg add "$key" "$LANE_REG_VIEW" /v InstallPath /t REG_SZ /d "$recorded" /f >/dev/null 2>&1 || fail "reg add $what"
+    probe detect KQRW 1.0
+    expect "$what" iCode "$want_code"
+    expect "$what" sOldPath "$want_path"
+  done <<'ROWS'
+C:\Ostravin|2|C:\Ostravin\|no trailing backslash
+c:/Ostravin/|2|c:/Ostravin/|forward slashes
+Ostravin\|0||relative folder
+C:Ostravin\|0||drive-relative
+C:|0||drive alone
+|0||empty value
+ROWS
   ;;
 
 stop)

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,21 @@ int ConfigRead(const std::u16string& file) {
     if (got != s.value) Fail("config " + ToUtf8(s.key) + ": got '" + ToUtf8(got) + "' want '" + ToUtf8(s.value) + "'");
   }
   if (config.ReadString(u"BaseInfo", u"InstallDateTime", u" ") != u" ") Fail("config: absent key did not give the default");
+
+  // An absent key gives the caller's default exactly, through TConfig and the INI layer alike:
+  // the profile functions strip trailing blanks of a default they are given (Windows all of them,
+  // wine all but a first one, and wine also strips enclosing quotes).
+  const std::u16string defaults[] = {u" ", u"  ", u"a ", u" a", u"\t", u"'quoted'", u""};
+  std::unique_ptr<IIniFile> ini = CreateIniFile(file);
+  for (const std::u16string& def : defaults) {
+    const std::u16string quoted = u"'" + def + u"'";
+    std::u16string got = config.ReadString(u"BaseInfo", u"InstallDateTime", def);
+    if (got != def) Fail("config: absent key with default " + ToUtf8(quoted) + " gave '" + ToUtf8(got) + "'");
+    got = ini->ReadString(TConfig::EncodeName(u"BaseInfo"), u"Absent", def);
+    if (got != def) Fail("ini: absent key with default " + ToUtf8(quoted) + " gave '" + ToUtf8(got) + "'");
+    got = ini->ReadString(u"NoSuchSection", u"Absent", def);
+    if (got != def) Fail("ini: absent section with default " + ToUtf8(quoted) + " gave '" + ToUtf8(got) + "'");
+  }
   return gFailures;
 }
 
