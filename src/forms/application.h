@@ -63,7 +63,7 @@ class TApplication {
   // body. Call it inside the catch block, on the main thread (a thread's body hands its exception
   // over with a synchronised call). It shows CurrentExceptionText() through OnException and ends
   // the application (Terminate), so the setup never goes on after a handler that did not finish.
-  // An exception while a message is being shown only ends the application. Never throws.
+  // An exception while a message is being shown is only counted. Never throws.
   void HandleException() noexcept;
   // Shows `message` as HandleException does, then terminates.
   void ShowException(const std::u16string& message) noexcept;

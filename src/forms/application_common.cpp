@@ -35,8 +35,11 @@ void TApplication::HandleException() noexcept { ShowException(CurrentExceptionTe
 
 void TApplication::ShowException(const std::u16string& message) noexcept {
   ++exceptionCount_;
-  // A handler that throws again while the box is up (a paint, a timer) must not stack boxes.
-  if (!showingException_ && OnException) {
+  // A handler that throws again while the box is up (a paint, a timer) stacks no second box, and
+  // does not end the application under the box either (the quit message would close it at once):
+  // the first one ends it once the box is closed.
+  if (showingException_) return;
+  if (OnException) {
     showingException_ = true;
     try {
       OnException(message);
