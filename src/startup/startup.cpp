@@ -23,7 +23,7 @@ const char16_t* const kHelpText =
     u"14 意外错误    15 显示帮助";
 
 void ShowFailure(IStartupSystem& system, const std::u16string& message) {
-  system.MessageBoxW(message, kSetupTitle, kMbOk | kMbIconStop);
+  system.MessageBoxW(message, kSetupTitle, kMbOk | kMbIconStop | kMbTaskModal);
 }
 
 std::u16string RelaunchFileText(const std::u16string& ownPath) { return u"\"" + ownPath + u"\""; }

@@ -22,7 +22,8 @@ inline const std::u16string kVersionErrorText = u"检测系统版式本号出错
 extern const char16_t* const kHelpText;
 
 // The display of an unexpected failure, the same for every handler: `message` in the system's
-// message box with the setup's title, OK and the stop icon.
+// message box with the setup's title, OK and the stop icon, task-modal (a failure inside a
+// callback leaves the setup's windows up until the box is closed; they take no input meanwhile).
 void ShowFailure(IStartupSystem& system, const std::u16string& message);
 
 constexpr int kVersionReadAttempts = 6;

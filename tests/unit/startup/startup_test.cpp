@@ -291,7 +291,7 @@ TEST_F(StartupTest, EscapingExceptionsAreShownThenTheMutexIsClosed) {
     ASSERT_EQ(system.boxes.size(), 1u) << c.message;
     EXPECT_EQ(system.boxes[0].text, c.text) << c.message;
     EXPECT_EQ(system.boxes[0].caption, u"Ostravin安装程序") << c.message;
-    EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconStop) << c.message;
+    EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconStop | kMbTaskModal) << c.message;
     EXPECT_EQ(system.calls.back(), "CloseHandle") << c.message;
   }
 }

@@ -1,9 +1,10 @@
 // Throws from one kind of callback of the form library and runs the message loop: the
-// application's handler must show the message (printed here, on the main thread) and end the
-// run, with no exception crossing a system frame (an i686 build cannot unwind through them).
+// application's handler must show the message and end the run, with no exception crossing a
+// system frame (an i686 build cannot unwind through them). The display is the setup's own: the
+// system's message box of ShowFailure, with the setup's title, after a line printed here.
 // Usage: callback_probe.exe timer|posted|sent|appclose|thread
-// Prints "shown: <message> main=<0|1>" for each message shown, then "ended exceptions=<n>";
-// exits 0 when exactly one exception was handled, 2 otherwise, 3 when the run did not end.
+// Prints "shown: <message> main=<0|1>" before each box, then "ended exceptions=<n>"; exits 0 when
+// exactly one exception was handled, 2 otherwise, 3 when the run did not end.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "forms/thread.h"
 #include "forms/timer.h"
 #include "platform/codepage.h"
+#include "startup/startup.h"
+#include "startup/startup_system.h"
 
 using namespace setup;
 
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
   app.OnException = [](const std::u16string& message) {
     std::printf("shown: %s main=%d\n", ToUtf8(message).c_str(), IsMainThread() ? 1 : 0);
     std::fflush(stdout);
+    ShowFailure(StartupSystemWin32(), message);
   };
 
   ProbeForm form;
@@ -74,7 +78,10 @@ int main(int argc, char** argv) {
   };
 
   if (which == "timer") {
-    thrower.OnTimer = [](TTimer*) { throw std::runtime_error("thrown by a timer"); };
+    thrower.OnTimer = [](TTimer* self) {
+      self->SetEnabled(false);  // fails once: the box's own loop would run it again
+      throw std::runtime_error("thrown by a timer");
+    };
     thrower.SetInterval(50);
     thrower.SetEnabled(true);
   } else if (which == "posted") {
