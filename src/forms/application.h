@@ -58,6 +58,21 @@ class TApplication {
   void Restore();
   bool Minimized() const { return minimized_; }
 
+  // The one handler of an exception that reaches a callback of the library: a window procedure
+  // (the forms' and the application window's), a timer, a posted or sent message, a thread's
+  // body. Call it inside the catch block, on the main thread (a thread's body hands its exception
+  // over with a synchronised call). It shows CurrentExceptionText() through OnException and ends
+  // the application (Terminate), so the setup never goes on after a handler that did not finish.
+  // An exception while a message is being shown is only counted. Never throws.
+  void HandleException() noexcept;
+  // Shows `message` as HandleException does, then terminates.
+  void ShowException(const std::u16string& message) noexcept;
+  // The display of HandleException (the entry sets the system message box with the setup's
+  // title); none: the application only ends.
+  std::function<void(const std::u16string& message)> OnException;
+  // Number of exceptions handled in this run (host: ResetRun starts a new run).
+  int ExceptionCount() const { return exceptionCount_; }
+
   // Host only: advances the virtual clock and fires due timers (each at most once per call
   // per due period, in due order). Windows: does nothing.
   void AdvanceTime(uint32_t ms);
@@ -99,6 +114,8 @@ class TApplication {
   bool initialized_ = false;
   bool terminated_ = false;
   bool minimized_ = false;
+  int exceptionCount_ = 0;
+  bool showingException_ = false;
   std::vector<TForm*> hiddenByMinimize_;
   uint64_t nowMs_ = 0;
   void* appWnd_ = nullptr;

@@ -3,6 +3,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/timer.h"
+#include "platform/text.h"
 
 namespace setup {
 
@@ -28,6 +29,26 @@ void TApplication::UnregisterForm(TForm* form) {
 void TApplication::RegisterTimer(TTimer* timer) { timers_.push_back(timer); }
 void TApplication::UnregisterTimer(TTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+void TApplication::HandleException() noexcept { ShowException(CurrentExceptionText()); }
+
+void TApplication::ShowException(const std::u16string& message) noexcept {
+  ++exceptionCount_;
+  // A handler that throws again while the box is up (a paint, a timer) stacks no second box, and
+  // does not end the application under the box either (the quit message would close it at once):
+  // the first one ends it once the box is closed.
+  if (showingException_) return;
+  if (OnException) {
+    showingException_ = true;
+    try {
+      OnException(message);
+    } catch (...) {
+      // Nothing more can be shown; the application still ends.
+    }
+    showingException_ = false;
+  }
+  Terminate();
 }
 
 }  // namespace setup

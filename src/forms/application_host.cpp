@@ -105,6 +105,7 @@ void TApplication::ResetRun() {
   }
   terminated_ = false;
   minimized_ = false;
+  exceptionCount_ = 0;
   hiddenByMinimize_.clear();
   mainForm_ = nullptr;
 }

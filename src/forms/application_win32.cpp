@@ -15,22 +15,29 @@ namespace setup {
 namespace {
 
 LRESULT CALLBACK AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_RESTORE) {
-        LRESULT r = ::DefWindowProcW(hwnd, msg, wParam, lParam);
-        Application().Restore();
-        return r;
-      }
-      break;
-    case WM_CLOSE:
-      if (TForm* main = Application().MainForm()) {
-        main->Close();
-        return 0;
-      }
-      break;
-    default:
-      break;
+  // Restoring shows the forms and closing asks the main form: their handlers run here, and no
+  // exception of theirs may cross the window procedure.
+  try {
+    switch (msg) {
+      case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_RESTORE) {
+          LRESULT r = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+          Application().Restore();
+          return r;
+        }
+        break;
+      case WM_CLOSE:
+        if (TForm* main = Application().MainForm()) {
+          main->Close();
+          return 0;
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    Application().HandleException();
+    return 0;
   }
   return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }

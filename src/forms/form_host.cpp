@@ -74,12 +74,17 @@ void TForm::SetWindowRegion(std::optional<TRegion> region) {
   region_ = std::move(region);
 }
 
+// The headless window procedure: like the Win32 one, it lets no exception out.
 intptr_t TForm::Perform(unsigned msg, uintptr_t wParam, intptr_t lParam) {
-  bool handled = false;
-  intptr_t r = HandleMessage(msg, wParam, lParam, handled);
-  if (handled) return r;
-  if (msg == kWmSysCommand && (wParam & 0xFFF0) == 0xF010) ++SystemMoveCount;
-  if (msg == kWmClose) Close();
+  try {
+    bool handled = false;
+    intptr_t r = HandleMessage(msg, wParam, lParam, handled);
+    if (handled) return r;
+    if (msg == kWmSysCommand && (wParam & 0xFFF0) == 0xF010) ++SystemMoveCount;
+    if (msg == kWmClose) Close();
+  } catch (...) {
+    Application().HandleException();
+  }
   return 0;
 }
 

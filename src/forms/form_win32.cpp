@@ -49,10 +49,12 @@ LRESULT CALLBACK FormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
   auto* form = reinterpret_cast<TForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!form) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
-  // No exception crosses the window procedure.
+  // No exception crosses the window procedure: unwinding through the system's frames is not
+  // possible everywhere (the i686 build's tables end the process there).
   try {
     return form->WindowProc(msg, wParam, lParam);
   } catch (...) {
+    Application().HandleException();
     return 0;
   }
 }
@@ -182,10 +184,15 @@ void TForm::SetWindowRegion(std::optional<TRegion> region) {
 
 intptr_t TForm::Perform(unsigned msg, uintptr_t wParam, intptr_t lParam) {
   if (!hwnd_) {
-    bool handled = false;
-    intptr_t r = HandleMessage(msg, wParam, lParam, handled);
-    if (handled) return r;
-    if (msg == kWmClose) Close();
+    // As the window procedure would: nothing escapes to the sender.
+    try {
+      bool handled = false;
+      intptr_t r = HandleMessage(msg, wParam, lParam, handled);
+      if (handled) return r;
+      if (msg == kWmClose) Close();
+    } catch (...) {
+      Application().HandleException();
+    }
     return 0;
   }
   return ::SendMessageW(H(hwnd_), msg, wParam, lParam);

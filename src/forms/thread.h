@@ -7,8 +7,10 @@
 // - When FreeOnTerminate is true the object deletes itself on its own thread after Execute()
 //   returns; its creator must keep no reference. Otherwise the owner deletes it, and the
 //   destructor waits for Execute() to return first.
-// - No exception crosses the thread: one that escapes Execute() is swallowed (FatalException()
-//   tells that it happened, for objects that are not freed on terminate).
+// - No exception crosses the thread: one that escapes Execute() is handed to the main thread,
+//   where the application's handler shows it and ends the application (TApplication::
+//   HandleException); the thread waits for that, then ends. FatalException() tells that it
+//   happened, for objects that are not freed on terminate.
 // - Synchronize(call) runs `call` on the main thread and blocks the caller until it has run. An
 //   exception thrown by `call` is caught on the main thread and thrown again in the caller, so it
 //   never escapes the main thread's message loop. Called on the main thread it runs at once.

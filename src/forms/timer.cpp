@@ -50,7 +50,13 @@ void TTimer::SetInterval(uint32_t ms) {
 }
 
 void TTimer::Tick() {
-  if (enabled_ && OnTimer) OnTimer(this);
+  // Called from the system's timer procedure (through DispatchMessage) or the host's clock: no
+  // exception goes further.
+  try {
+    if (enabled_ && OnTimer) OnTimer(this);
+  } catch (...) {
+    Application().HandleException();
+  }
 }
 
 void TTimer::Restart() {

@@ -12,14 +12,18 @@
 namespace setup {
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                             const Seams& seams)
+                             const Seams& seams, Owner owner)
     : session_(session),
       package_(std::move(package)),
       installPath_(session.InstallPath),
       view_(view),
       seams_(seams) {
-  FreeOnTerminate = true;
+  FreeOnTerminate = owner == Owner::Self;
   Start();
+}
+
+TDecodeThread::~TDecodeThread() {
+  if (!FreeOnTerminate) WaitFor();
 }
 
 void TDecodeThread::Execute() {

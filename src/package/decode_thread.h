@@ -54,13 +54,19 @@ class IDecodeView {
 
 class TDecodeThread final : public TThread {
  public:
-  // Starts running at once and frees itself when done; keep no reference to it. `package` is the
-  // loaded package (null: none was loaded, the run ends with PKG_BAD_HEADER); it comes back with
-  // the result. The session's InstallPath is read once, here: it is the folder of this run. Files,
-  // special folders and pauses go through `seams`. The session, the view and the seams must
-  // outlive the run (until PostResult has returned).
+  // Who deletes the worker: itself when the run ends (its creator keeps no reference), or the
+  // caller, whose deletion waits for the run to end.
+  enum class Owner { Self, Caller };
+
+  // Starts running at once. `package` is the loaded package (null: none was loaded, the run ends
+  // with PKG_BAD_HEADER); it comes back with the result. The session's InstallPath is read once,
+  // here: it is the folder of this run. Files, special folders and pauses go through `seams`. The
+  // session, the view and the seams must outlive the run (until PostResult has returned). Throws
+  // when no thread can be started.
   TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                const Seams& seams);
+                const Seams& seams, Owner owner = Owner::Self);
+  // A caller-owned worker waits here for its run to end, before any of its members goes.
+  ~TDecodeThread() override;
 
   static constexpr char16_t kUnpackingStatus[] = u"正在解压数据请稍候...";
   static constexpr char16_t kFileStatusPrefix[] = u"处理文件: ";

@@ -19,6 +19,10 @@ std::u16string Trim(std::u16string_view text);
 // Decimal text of a number.
 std::u16string IntToText(int64_t value);
 
+// The message of the exception being handled, for a message box: what() of a std::exception as
+// UTF-8, empty for any other exception or outside a handler. Never throws.
+std::u16string CurrentExceptionText() noexcept;
+
 // Literal helper: u16 text from an ASCII/UTF-8 literal.
 inline std::u16string U16(std::string_view utf8);
 

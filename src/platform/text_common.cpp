@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <exception>
+
 namespace setup {
 
 bool SameTextIgnoreCase(std::u16string_view a, std::u16string_view b) {
@@ -16,6 +18,20 @@ std::u16string Trim(std::u16string_view text) {
 std::u16string IntToText(int64_t value) {
   const std::string s = std::to_string(value);
   return std::u16string(s.begin(), s.end());
+}
+
+std::u16string CurrentExceptionText() noexcept {
+  try {
+    if (std::current_exception()) throw;
+  } catch (const std::exception& e) {
+    try {
+      return FromUtf8(e.what());
+    } catch (...) {
+      return {};  // no memory for the text: an empty message
+    }
+  } catch (...) {
+  }
+  return {};
 }
 
 }  // namespace setup

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "forms/application.h"
+#include "session/exit_code.h"
 #include "session/install_session.h"
 #include "startup/startup.h"
+#include "startup/startup_system.h"
 #include "ui/main_form.h"
 
 namespace setup {
@@ -16,6 +18,7 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
   TApplication& app = Application();
   app.Initialize();
   app.SetTitle(kSetupTitle);
+  app.OnException = [](const std::u16string& message) { ShowFailure(StartupSystemWin32(), message); };
   auto session = std::make_unique<InstallSession>();
   session->sParam = sParam;
   auto form =
@@ -30,8 +33,9 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
     }
   }
   app.SetMainForm(nullptr);
-  form.reset();
-  return 0;
+  const SetupExitCode code = form->ExitCode();
+  form.reset();  // waits for a worker that is still running
+  return ToExitCode(app.ExceptionCount() > 0 ? SetupExitCode::InternalError : code);
 }
 
 }  // namespace setup

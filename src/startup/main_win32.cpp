@@ -10,5 +10,5 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const setup::Seams seams = setup::SystemSeams();
   setup::TStartup startup(setup::StartupSystemWin32(), seams.clock);
-  return startup.Run([&seams](const std::u16string& sParam) { setup::RunApplication(sParam, seams); });
+  return startup.Run([&seams](const std::u16string& sParam) { return setup::RunApplication(sParam, seams); });
 }

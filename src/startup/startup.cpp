@@ -4,9 +4,27 @@
 
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "session/exit_code.h"
 #include "startup/command_line.h"
+#include "ui/install_flow.h"
 
 namespace setup {
+
+const char16_t* const kHelpText =
+    u"用法: setup.exe [/s] [/d=<安装文件夹>]\n"
+    u"  /s  无人值守安装    /d=  安装文件夹    /?  本帮助\n"
+    u"\n"
+    u"退出码:\n"
+    u"0 已安装    1 无安装包    2 安装包已损坏    3 解压失败\n"
+    u"4 已安装更高版本    5 未同意覆盖安装    6 未同意许可协议\n"
+    u"7 磁盘空间不足    8 安装路径无效    9 已取消\n"
+    u"10 安装程序已在运行    11 无法读取系统版本\n"
+    u"12 已以管理员身份重新启动    13 无法以管理员身份启动\n"
+    u"14 意外错误    15 显示帮助";
+
+void ShowFailure(IStartupSystem& system, const std::u16string& message) {
+  system.MessageBoxW(message, kSetupTitle, kMbOk | kMbIconStop | kMbTaskModal);
+}
 
 std::u16string RelaunchFileText(const std::u16string& ownPath) { return u"\"" + ownPath + u"\""; }
 
@@ -41,34 +59,41 @@ OsResult TStartup::RunAsAdmin(const std::u16string& file, const std::optional<st
   return system_.ShellExecuteRunAs(file, parameters);
 }
 
-int TStartup::Run(const std::function<void(const std::u16string& sParam)>& runApplication) {
+int TStartup::Run(const std::function<int(const std::u16string& sParam)>& runApplication) {
+  const std::u16string sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
+  // Help needs neither the mutex nor rights: no second copy is made for it.
+  if (ParseCommandLine(sParam).bHelp) {
+    system_.MessageBoxW(kHelpText, kSetupTitle, kMbOk | kMbIconInformation);
+    return ToExitCode(SetupExitCode::HelpShown);
+  }
+
   // A second copy vanishes silently; so does a copy that cannot create the mutex at all.
   const MutexCreation mutex = system_.CreateSingleInstanceMutex(kSingleInstanceMutexName);
-  if (!mutex.created || mutex.lastError == kErrorAlreadyExists) return 0;
-
-  const std::u16string sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
+  if (!mutex.created || mutex.lastError == kErrorAlreadyExists) return ToExitCode(SetupExitCode::AlreadyRunning);
 
   const bool vistaOrLater = CheckOSVersion();
-  if (versionAttempts_ >= kVersionReadAttempts) return 0;  // the message has been shown
+  // The message has been shown.
+  if (versionAttempts_ >= kVersionReadAttempts) return ToExitCode(SetupExitCode::VersionUnreadable);
 
   // Before Windows 6 the setup goes on with whatever rights it has.
   if (vistaOrLater && !IsAdminUser()) {
     // Closed first so that the elevated copy can create the mutex.
     system_.CloseSingleInstanceMutex();
-    RunAsAdmin(RelaunchFileText(system_.OwnModulePath()), RelaunchParameters(sParam));
-    return 0;  // a refused or failed relaunch ends here too, without a message
+    // A refused or failed relaunch ends here too, without a message.
+    return ToExitCode(RunAsAdmin(RelaunchFileText(system_.OwnModulePath()), RelaunchParameters(sParam)).ok()
+                          ? SetupExitCode::RelaunchedElevated
+                          : SetupExitCode::ElevationFailed);
   }
 
+  int exitCode = ToExitCode(SetupExitCode::InternalError);
   try {
-    runApplication(sParam);
-  } catch (const std::exception& e) {
-    system_.MessageBoxW(FromUtf8(e.what()), kSetupTitle, kMbOk | kMbIconStop);
+    exitCode = runApplication(sParam);
   } catch (...) {
-    system_.MessageBoxW(std::u16string(), kSetupTitle, kMbOk | kMbIconStop);
+    ShowFailure(system_, CurrentExceptionText());
   }
 
   system_.CloseSingleInstanceMutex();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace setup

@@ -18,6 +18,13 @@ constexpr char kSingleInstanceMutexName[] = "Setup_21AA5515-D32A-4967-A823-38B8E
 inline const std::u16string kSetupTitle = u"Ostravin安装程序";
 // Text of the version-probe failure; the decimal error number follows it.
 inline const std::u16string kVersionErrorText = u"检测系统版式本号出错! 错误号: ";
+// Text of "/?": the switches and the exit codes (session/exit_code.h).
+extern const char16_t* const kHelpText;
+
+// The display of an unexpected failure, the same for every handler: `message` in the system's
+// message box with the setup's title, OK and the stop icon, task-modal (a failure inside a
+// callback leaves the setup's windows up until the box is closed; they take no input meanwhile).
+void ShowFailure(IStartupSystem& system, const std::u16string& message);
 
 constexpr int kVersionReadAttempts = 6;
 constexpr uint32_t kVersionRetryPauseMs = 80;
@@ -33,11 +40,13 @@ class TStartup {
  public:
   TStartup(IStartupSystem& system, IClock& clock) : system_(system), clock_(clock) {}
 
-  // The whole sequence. `runApplication` creates the main window and runs the message loop until
-  // the application ends; it is called only when the setup goes on (not a second copy, version
-  // readable, rights present or not needed), with the command line's parameter part (sParam).
-  // Exceptions escaping it are shown in a message box. Returns the exit code: 0 on every path.
-  int Run(const std::function<void(const std::u16string& sParam)>& runApplication);
+  // The whole sequence. "/?" in the parameters shows kHelpText and ends before anything else.
+  // `runApplication` creates the main window and runs the message loop until the application
+  // ends; it is called only when the setup goes on (not a second copy, version readable, rights
+  // present or not needed), with the command line's parameter part (sParam), and returns the
+  // exit code. Exceptions escaping it are shown with ShowFailure. Returns the exit code
+  // (session/exit_code.h): runApplication's, or the code of the path that ended earlier.
+  int Run(const std::function<int(const std::u16string& sParam)>& runApplication);
 
   // True when the Windows major version is 6 or higher. False when it is 5 or lower, or when six
   // reads failed (then one message box with the last error number has been shown and

@@ -16,6 +16,8 @@ namespace setup {
 constexpr uint32_t kMbOk = 0x00000000;         // MB_OK
 constexpr uint32_t kMbIconStop = 0x00000010;   // MB_ICONSTOP (MB_ICONERROR)
 constexpr uint32_t kMbIconInformation = 0x00000040;  // MB_ICONINFORMATION
+// MB_TASKMODAL: with no owner window, the thread's windows take no input while the box is up.
+constexpr uint32_t kMbTaskModal = 0x00002000;
 
 // Outcome of CreateMutexA together with the GetLastError value read right after it.
 struct MutexCreation {

@@ -24,6 +24,7 @@ CommandLineOptions ParseCommandLine(const std::u16string& sParam) {
   if (lower.empty()) return options;
 
   options.bSilent = lower.find(u"/s") != std::u16string::npos;
+  options.bHelp = lower.find(u"/?") != std::u16string::npos;
 
   const size_t d = lower.find(u"/d=");
   if (d == std::u16string::npos) return options;
@@ -93,6 +94,22 @@ const char16_t* InstallCheckMessage(InstallCheck check) {
   return nullptr;
 }
 
+SetupExitCode InstallCheckExitCode(InstallCheck check) {
+  switch (check) {
+    case InstallCheck::NoAgreement: return SetupExitCode::NoAgreement;
+    case InstallCheck::NoSpace: return SetupExitCode::NotEnoughSpace;
+    case InstallCheck::BadFolder: return SetupExitCode::InvalidFolder;
+    case InstallCheck::Ok: break;
+  }
+  return SetupExitCode::Installed;
+}
+
+std::u16string FreeSpaceRoot(const std::u16string& folder) {
+  const std::u16string drive = ExtractFileDrive(folder);
+  // "\\server\share" without its backslash is no root that GetDiskFreeSpaceExW accepts.
+  return drive.empty() ? drive : IncludeTrailingBackslash(drive);
+}
+
 EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent) {
   switch (iCode) {
     case INSTALL_OLDER:
@@ -119,14 +136,14 @@ StartRequest ChooseStartRequest(InstallState iCode) {
 
 ResultReaction ReactToResult(PackageResult code) {
   switch (code) {
-    case PKG_DONE: return {true, nullptr};
-    case PKG_DECODE_FAILED: return {false, kDecodeFailed};
+    case PKG_DONE: return {true, nullptr, SetupExitCode::Installed};
+    case PKG_DECODE_FAILED: return {false, kDecodeFailed, SetupExitCode::ExtractionFailed};
     case PKG_BAD_HEADER:
     case PKG_BAD_DIGEST:
     case PKG_BAD_SIZE:
     default:
       // No other code is sent; an unknown one is still a failure, never a success.
-      return {false, kDamagedPackage};
+      return {false, kDamagedPackage, SetupExitCode::DamagedPackage};
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "package/package.h"
+#include "session/exit_code.h"
 #include "session/install_state.h"
 
 namespace setup {
@@ -33,10 +34,11 @@ extern const char16_t* const kVendorFolder;
 struct CommandLineOptions {
   bool bSilent = false;        // "/s" anywhere, any letter case
   std::u16string sCmdPath;     // folder after "/d=", in the letter case typed; empty when none
+  bool bHelp = false;          // "/?" anywhere: show the switches and exit codes, install nothing
 };
 
 // Parses the parameter part of the command line (the setup's own path already removed).
-// "/s" is a plain substring test on the lower-cased text. "/d=" takes a quoted folder up to the
+// "/s" and "/?" are plain substring tests on the lower-cased text. "/d=" takes a quoted folder up to the
 // closing quote (empty when there is none) or an unquoted one up to the first blank; the folder
 // is then located again in the lower-cased text and copied from the original, keeping its case.
 CommandLineOptions ParseCommandLine(const std::u16string& sParam);
@@ -69,6 +71,13 @@ InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
 
 // Message of a failed check; null for Ok.
 const char16_t* InstallCheckMessage(InstallCheck check);
+// Exit code of a run that ends on a failed check (Installed for Ok).
+SetupExitCode InstallCheckExitCode(InstallCheck check);
+
+// What the free-space query is given for the folder text of the edit box: the root of its drive
+// with a trailing backslash ("C:\", "\\server\share\": a share is only known by its root),
+// or empty when the text names no drive.
+std::u16string FreeSpaceRoot(const std::u16string& folder);
 
 // What the setup does with the earlier installation that the environment check reported.
 enum class EarlierInstall {
@@ -91,6 +100,7 @@ StartRequest ChooseStartRequest(InstallState iCode);
 struct ResultReaction {
   bool success = false;                  // PKG_DONE: install actions, manifest, uninstall entry
   const char16_t* message = nullptr;     // failure text, shown with the error kind
+  SetupExitCode exitCode = SetupExitCode::Installed;  // of a failure, which ends the run
 };
 ResultReaction ReactToResult(PackageResult code);
 

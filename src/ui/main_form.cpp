@@ -28,8 +28,18 @@ TMainForm::TMainForm(std::unique_ptr<InstallSession> session, const Seams& seams
 }
 
 TMainForm::~TMainForm() {
-  // FormDestroy. A notification icon left by background mode goes with the window; the session,
-  // with its stream and lists, goes with it too.
+  // FormDestroy. The worker goes first: it stops before its next file, and its deletion waits
+  // for it (at most the file being written and the pause after it).
+  if (worker_) {
+    session_->StopThread = true;
+    worker_->WaitFor();
+    worker_.reset();
+  }
+  // Its result, if posted, will never be handled now: the lent stream is freed here.
+  if (lentStream_ && resultPosted_.load(std::memory_order_acquire)) delete lentStream_;
+  lentStream_ = nullptr;
+  // A notification icon left by background mode goes with the window; the session, with its
+  // stream and lists, goes with it too.
   if (bTrayIcon) shell_.RemoveTrayIcon(*this);
   bTrayIcon = false;
   ExecList.Clear();
@@ -51,7 +61,7 @@ void TMainForm::FormCreate() {
   session.ResStream = services_.loadPackage ? services_.loadPackage() : nullptr;
   if (!session.ResStream) {
     Message(kNoPackageMessage, MB_ID2);
-    EndSetup();
+    EndSetup(SetupExitCode::NoPackage);
     return;
   }
 
@@ -67,13 +77,13 @@ void TMainForm::FormCreate() {
   switch (DecideEarlierInstall(session.iCode, bSilent)) {
     case EarlierInstall::Ask:
       if (Message(EarlierInstallMessage(session.iCode), MB_ID5) != MsgBoxAnswer::Yes) {
-        EndSetup();
+        EndSetup(SetupExitCode::Declined);
         return;
       }
       break;
     case EarlierInstall::Refuse:
       Message(EarlierInstallMessage(session.iCode), MB_ID1);
-      EndSetup();
+      EndSetup(SetupExitCode::NewerVersionInstalled);
       return;
     case EarlierInstall::Proceed:
     case EarlierInstall::None:
@@ -104,7 +114,7 @@ void TMainForm::FormCreate() {
   // installation's folder is armed (one worker per run). A failed check ends the unattended run
   // after its message instead of leaving a hidden window waiting.
   if (bSilent && ChooseStartRequest(session.iCode) == StartRequest::InstallButton) {
-    if (!btnInstallClick()) EndSetup();
+    if (!btnInstallClick()) EndSetup(InstallCheckExitCode(failedCheck_));
   }
 }
 
@@ -150,8 +160,18 @@ void TMainForm::StartWorker() {
   if (bWorkerStarted) return;
   bWorkerStarted = true;
   session_->StopThread = false;
+  resultPosted_.store(false, std::memory_order_relaxed);
   lentStream_ = session_->ResStream.get();
-  if (services_.startWorker) services_.startWorker(*session_, std::move(session_->ResStream), *this, seams_);
+  if (!services_.startWorker) return;
+  try {
+    worker_ = services_.startWorker(*session_, std::move(session_->ResStream), *this, seams_);
+  } catch (...) {
+    // No thread (or no memory for one): the package went with the failed start. The run ends as
+    // a failed extraction, through the result handler like any other.
+    lentStream_ = nullptr;
+    if (!PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_DECODE_FAILED), 0))
+      OnInstallResult(PKG_DECODE_FAILED);
+  }
 }
 
 // ---- Options page ----
@@ -164,7 +184,7 @@ void TMainForm::Edit1Change() {
   const std::u16string drive = ExtractFileDrive(text);
   // A text without a drive has no disk to ask about (an empty name would mean the current one).
   if (drive.empty()) return;
-  if (const OsValue<uint64_t> free = shell_.TotalFreeBytes(drive)) {
+  if (const OsValue<uint64_t> free = shell_.TotalFreeBytes(FreeSpaceRoot(text))) {
     iFreeSize = *free;
     L_Free.SetCaption(FormatSize(iFreeSize, shell_.DecimalSeparator()));
   }
@@ -174,6 +194,7 @@ bool TMainForm::btnInstallClick() {
   const OsValue<std::u16string> full = shell_.FullPathName(Edit1.Text(), kFullPathBuffer);
   const InstallCheck check =
       CheckInstall(CheckBox1.Checked(), iNeedSize, iFreeSize, full ? std::optional(*full) : std::nullopt);
+  failedCheck_ = check;
   if (check != InstallCheck::Ok) {
     Message(InstallCheckMessage(check), MB_ID1);
     if (check == InstallCheck::BadFolder) Edit1.SetFocus();
@@ -200,6 +221,7 @@ void TMainForm::L_OpenUrlClick() { shell_.OpenUrl(ToAnsi(services_.agreementUrl)
 void TMainForm::btnMinClick() { Application().Minimize(); }
 
 void TMainForm::btnCloseClick() {
+  exitCode_ = SetupExitCode::Cancelled;
   bCanClose = true;
   Close();
 }
@@ -230,6 +252,8 @@ void TMainForm::Timer2Timer() {
 void TMainForm::btnToIconClick() {
   Hide();
   if (!bTrayIcon) bTrayIcon = shell_.AddTrayIcon(*this, ToAnsi(kMessageTitle)).ok();
+  // Without an icon nothing could bring the window back: it stays in view.
+  if (!bTrayIcon) Show();
 }
 
 void TMainForm::OnTrayNotify(uint32_t mouseMessage) {
@@ -252,13 +276,17 @@ void TMainForm::OnInstallResult(PackageResult code) {
     if (services_.writeUninstallInfo) services_.writeUninstallInfo(*session_, seams_);
     return;
   }
+  // The environment check reports a damaged package while its wait window is up, and that window
+  // stays on top of every other: it goes first, or it would cover the message.
+  for (TForm* form : Application().Forms())
+    if (form != this && form->StayOnTop && form->Visible()) form->Hide();
   // A failure that came after files were written (the worker ended early) keeps the record of
   // those files, so the uninstaller can remove them. A failure before the first file leaves the
   // manifest of an earlier installation in the same folder as it is.
   if (HoldsExtractedFiles(session_->FileList.get()) && services_.saveUninstallData)
     services_.saveUninstallData(*session_, seams_);
   Message(reaction.message, MB_ID2);
-  EndSetup();
+  EndSetup(reaction.exitCode);
 }
 
 // ---- Finish page ----
@@ -281,10 +309,11 @@ void TMainForm::btnComplatedClick() {
     const std::u16string partner = session_->InstallPath + u"Pellinor\\PellinorSetup.exe";
     if (seams_.files.FileExists(partner)) seams_.processes.StartProgram(partner);
   }
-  EndSetup();
+  EndSetup(SetupExitCode::Installed);
 }
 
-void TMainForm::EndSetup() {
+void TMainForm::EndSetup(SetupExitCode code) {
+  exitCode_ = code;
   bCanClose = true;
   Close();
   Application().Terminate();
@@ -302,8 +331,11 @@ intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
     handled = true;
     // The worker's result brings back the stream it was lent.
     if (lentStream_ && lParam == reinterpret_cast<intptr_t>(lentStream_)) {
-      session_->ResStream.reset(reinterpret_cast<TMemoryStream*>(lParam));
+      session_->ResStream.reset(lentStream_);
       lentStream_ = nullptr;
+      // Posting was its last act: it is ending, if not ended.
+      if (worker_) worker_->WaitFor();
+      worker_.reset();
     }
     OnInstallResult(static_cast<PackageResult>(static_cast<int32_t>(wParam)));
     return 0;
@@ -329,7 +361,10 @@ void TMainForm::ShowProgress(int32_t progress) {
 void TMainForm::PostResult(DecodeResult result) {
   const intptr_t stream = reinterpret_cast<intptr_t>(result.ResStream.get());
   // Once posted, the message owns the stream; a refused post leaves it to be freed here.
-  if (PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(result.code), stream)) result.ResStream.release();
+  if (PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(result.code), stream)) {
+    result.ResStream.release();
+    resultPosted_.store(true, std::memory_order_release);
+  }
 }
 
 void TMainForm::SetStatus(const std::u16string& text) {

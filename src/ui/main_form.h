@@ -10,6 +10,7 @@
 // install actions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,11 +26,14 @@
 #include "forms/panel.h"
 #include "forms/progress_bar.h"
 #include "forms/string_list.h"
+#include "forms/thread.h"
 #include "forms/timer.h"
 #include "package/decode_thread.h"
 #include "platform/seams.h"
+#include "session/exit_code.h"
 #include "session/install_session.h"
 #include "ui/image_button.h"
+#include "ui/install_flow.h"
 #include "ui/main_form_shell.h"
 #include "ui/msg_box.h"
 
@@ -43,9 +47,12 @@ struct TMainFormServices {
   // `mode` on `session`, shows it modally and destroys it.
   std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams)> runWaitWindow;
   // Starts the extraction worker on `session`, lending it `package` (the session's ResStream),
-  // reporting to `view`; the package comes back with the result (IDecodeView::PostResult).
-  std::function<void(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                     const Seams& seams)>
+  // reporting to `view`; the package comes back with the result (IDecodeView::PostResult). Returns
+  // the running worker, which the window deletes when it is destroyed (the deletion waits for
+  // the run to end: it calls WaitFor first), or null when nothing runs that the window must wait
+  // for. Throws when no worker can be started.
+  std::function<std::unique_ptr<TThread>(InstallSession& session, std::unique_ptr<TMemoryStream> package,
+                                         IDecodeView& view, const Seams& seams)>
       startWorker;
   // The skinned message box; returns the answer.
   std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
@@ -72,7 +79,13 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   // the window.
   TMainForm(std::unique_ptr<InstallSession> session, const Seams& seams, IMainFormShell& shell,
             TMainFormServices services);
-  ~TMainForm() override;  // FormDestroy
+  // FormDestroy. A worker that is still extracting (the application ended meanwhile) is told to
+  // stop before its next file and waited for, since it writes into the session and reports to
+  // this window; its synchronised calls still run during the wait.
+  ~TMainForm() override;
+
+  // How the run ended so far: set by every path that ends the setup (Cancelled until one does).
+  SetupExitCode ExitCode() const { return exitCode_; }
 
   InstallSession& Session() { return *session_; }
 
@@ -150,9 +163,8 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   // IDecodeView. PostResult posts WM_PACKAGE_RESULT with wParam = the code and lParam = the
   // handed-back stream, whose ownership travels with the message: the window's handler adopts it
   // into the session (only the stream it lent; any other lParam, such as the environment check's
-  // 0, adopts nothing). If the window is gone, the post fails and the stream is freed here; a
-  // message still queued when the window is destroyed (at the end of the process) is dropped with
-  // its stream unfreed.
+  // 0, adopts nothing). If the post fails, the stream is freed here; a result still queued when
+  // the window is destroyed is dropped, and the window frees the stream it lent.
   void ShowStatus(const std::u16string& status) override;
   void ShowProgress(int32_t progress) override;
   void PostResult(DecodeResult result) override;
@@ -176,8 +188,8 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void BuildLayout();
   void LoadPictures();
   void StartWorker();
-  // Ends the setup: closing permitted, window closed, application terminated.
-  void EndSetup();
+  // Ends the setup with `code`: closing permitted, window closed, application terminated.
+  void EndSetup(SetupExitCode code);
   MsgBoxAnswer Message(const std::u16string& text, MsgBoxKind kind);
 
   std::unique_ptr<InstallSession> session_;
@@ -185,8 +197,14 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   IMainFormShell& shell_;
   TMainFormServices services_;
   bool finishing_ = false;
-  // The stream lent to the running worker, compared with a result message's lParam; not owned.
-  const TMemoryStream* lentStream_ = nullptr;
+  // The stream lent to the running worker, compared with a result message's lParam; owned by the
+  // worker, then by its posted result message.
+  TMemoryStream* lentStream_ = nullptr;
+  // The worker's result message was posted (set on the worker, read once it has ended).
+  std::atomic<bool> resultPosted_{false};
+  std::unique_ptr<TThread> worker_;
+  SetupExitCode exitCode_ = SetupExitCode::Cancelled;
+  InstallCheck failedCheck_ = InstallCheck::Ok;  // of the last install button press
 };
 
 }  // namespace setup

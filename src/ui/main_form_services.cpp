@@ -21,7 +21,9 @@ TMainFormServices TMainFormServices::Standard() {
     RunWaitWindow(&owner, session, mode, seams);
   };
   s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                     const Seams& seams) { new TDecodeThread(session, std::move(package), view, seams); };
+                     const Seams& seams) -> std::unique_ptr<TThread> {
+    return std::make_unique<TDecodeThread>(session, std::move(package), view, seams, TDecodeThread::Owner::Caller);
+  };
   s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
     return MsgBoxEx(text, caption, kind);
   };

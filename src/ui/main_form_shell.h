@@ -52,6 +52,7 @@ class HostMainFormShell : public IMainFormShell {
   std::optional<std::u16string> browseAnswer;         // the picker's answer
   std::u16string currentFolder = u"C:\\Work";         // base of relative paths
   char16_t decimalSeparator = u'.';
+  bool trayAddFails = false;                          // NIM_ADD refused (no notification area)
 
   std::vector<std::u16string> drivesAsked;
   std::vector<std::string> urlsOpened;

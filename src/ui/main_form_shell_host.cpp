@@ -27,6 +27,7 @@ OsResult HostMainFormShell::OpenUrl(const std::string& addressAnsi) {
 }
 
 OsResult HostMainFormShell::AddTrayIcon(TForm&, const std::string&) {
+  if (trayAddFails) return FailedWith(kErrorGenFailure);
   trayIconShown = true;
   ++trayAdds;
   return kOsSuccess;

@@ -30,7 +30,12 @@ HICON ApplicationIcon() {
 }
 
 BOOL CALLBACK CollectEnabledWindow(HWND wnd, LPARAM list) {
-  if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
+  // No exception crosses the system's enumeration: without memory for the list, it stops.
+  try {
+    if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
+  } catch (...) {
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -389,6 +389,26 @@ TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
   }
 }
 
+// The main window owns its worker and deletes it when it goes: the deletion must wait for the
+// run (the worker's members and the session it writes into go right after), running the
+// synchronised calls meanwhile, here on the main thread.
+TEST_F(DecodeThreadTest, CallerOwnedWorkerIsWaitedForWhenDeleted) {
+  view_.onProgress = [&](int32_t p) {
+    if (p == 31) session->StopThread = true;  // after the first file, as a closing window asks
+  };
+  const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
+                                           {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
+  const std::string package = BuildPackage(BuildArchive(files, ""), 4);
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->Write(package.data(), package.size());
+  const Seams seams{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
+  auto worker =
+      std::make_unique<TDecodeThread>(*session, std::move(stream), view_, seams, TDecodeThread::Owner::Caller);
+  worker.reset();
+  EXPECT_EQ(view_.result, static_cast<int32_t>(PKG_DONE)) << "the run had ended before the deletion returned";
+  EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"Soft/1"});
+}
+
 TEST_F(DecodeThreadTest, HostileArchiveWritesNothingAndReportsADamagedPackage) {
   const std::vector<TestFile> two = {{"$InstallDir\\a", "AAAA"}, {"$InstallDir\\b", "BB"}};
   const std::string good = BuildArchive(two, "cmd\r\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "session/exit_code.h"
 
 namespace setup {
 namespace {
@@ -108,6 +109,7 @@ class StartupTest : public ::testing::Test {
       system.calls.push_back("application");
       sParam = param;
       if (applicationThrows) applicationThrows();
+      return applicationExitCode;
     });
   }
 
@@ -121,6 +123,7 @@ class StartupTest : public ::testing::Test {
   FakeStartupSystem system;
   FakeClock clock{system};
   std::function<void()> applicationThrows;
+  int applicationExitCode = ToExitCode(SetupExitCode::Installed);
   std::u16string sParam;  // what the application was given
 };
 
@@ -136,7 +139,7 @@ TEST_F(StartupTest, SecondCopyOrMissingMutexEndsSilently) {
     FakeStartupSystem fresh;
     system = fresh;
     system.mutex = c.mutex;
-    EXPECT_EQ(RunSequence(), 0) << c.message;
+    EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::AlreadyRunning)) << c.message;
     EXPECT_EQ(system.calls, std::vector<std::string>{"CreateMutexA"}) << c.message;
     EXPECT_EQ(system.mutexName, "Setup_21AA5515-D32A-4967-A823-38B8E2078C4C") << c.message;
   }
@@ -145,7 +148,7 @@ TEST_F(StartupTest, SecondCopyOrMissingMutexEndsSilently) {
 TEST_F(StartupTest, SixFailedVersionReadsShowOneMessageAndEnd) {
   system.versions = {{false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31},
                      {false, 0, 1150}};
-  EXPECT_EQ(RunSequence(), 0);
+  EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::VersionUnreadable));
 
   std::vector<std::string> expected{"CreateMutexA"};
   for (int i = 0; i < 6; ++i) {
@@ -191,7 +194,10 @@ TEST_F(StartupTest, MajorVersionDecidesTheRightsProbe) {
     system = fresh;
     system.versions = {{true, c.major, 0}};
     system.probeDeletes = c.admin;
-    EXPECT_EQ(RunSequence(), 0) << c.message;
+    applicationExitCode = ToExitCode(SetupExitCode::NotEnoughSpace);
+    EXPECT_EQ(RunSequence(), ToExitCode(c.expectRelaunch ? SetupExitCode::RelaunchedElevated
+                                                         : SetupExitCode::NotEnoughSpace))
+        << c.message << ": the relaunch's code, or the application's";
     const bool probed = std::find(system.calls.begin(), system.calls.end(), "RegOpenKeyExW") != system.calls.end();
     EXPECT_EQ(probed, c.expectProbe) << c.message;
     EXPECT_EQ(system.runAs.size(), c.expectRelaunch ? 1u : 0u) << c.message;
@@ -223,7 +229,7 @@ TEST_F(StartupTest, NonAdminRelaunchesElevatedWithTheExactParameters) {
     system.ownPath = u"C:\\Users\\测试 用户\\Downloads\\setup.exe";
     system.probeDeletes = false;
     system.runAsSucceeds = false;  // a refused consent ends the same way
-    EXPECT_EQ(RunSequence(), 0) << c.message;
+    EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::ElevationFailed)) << c.message;
 
     const std::vector<std::string> expected{"CreateMutexA", "GetVersionExA", "RegOpenKeyExW", "RegSetValueExA",
                                             "RegDeleteValueA", "RegCloseKey", "CloseHandle", "ShellExecuteExW"};
@@ -281,13 +287,26 @@ TEST_F(StartupTest, EscapingExceptionsAreShownThenTheMutexIsClosed) {
     FakeStartupSystem fresh;
     system = fresh;
     applicationThrows = c.thrower;
-    EXPECT_EQ(RunSequence(), 0) << c.message;
+    EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::InternalError)) << c.message;
     ASSERT_EQ(system.boxes.size(), 1u) << c.message;
     EXPECT_EQ(system.boxes[0].text, c.text) << c.message;
     EXPECT_EQ(system.boxes[0].caption, u"Ostravin安装程序") << c.message;
-    EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconStop) << c.message;
+    EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconStop | kMbTaskModal) << c.message;
     EXPECT_EQ(system.calls.back(), "CloseHandle") << c.message;
   }
+}
+
+TEST_F(StartupTest, HelpShowsSwitchesAndExitCodesBeforeAnythingElse) {
+  system.commandLine = "setup.exe /?";
+  system.probeDeletes = false;  // no relaunch for help, even without rights
+  EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::HelpShown));
+  EXPECT_EQ(system.calls, std::vector<std::string>{"MessageBoxW"}) << "no mutex, no probe, no application";
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].caption, u"Ostravin安装程序");
+  EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconInformation);
+  const std::u16string& text = system.boxes[0].text;
+  for (const char16_t* part : {u"/s", u"/d=", u"0 已安装", u"2 安装包已损坏", u"15 显示帮助"})
+    EXPECT_NE(text.find(part), std::u16string::npos) << ToUtf8(part);
 }
 
 }  // namespace

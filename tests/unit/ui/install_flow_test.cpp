@@ -157,5 +157,50 @@ TEST(TrayClicks, OnlyClicksRestore) {
   EXPECT_FALSE(IsTrayRestoreClick(516)) << "right down";
 }
 
+TEST(ParseCommandLine, HelpSwitch) {
+  EXPECT_TRUE(ParseCommandLine(u"/?").bHelp);
+  EXPECT_TRUE(ParseCommandLine(u"/s /?").bHelp) << "anywhere, like /s";
+  EXPECT_FALSE(ParseCommandLine(u"/s /d=C:\\Apps").bHelp);
+  EXPECT_FALSE(ParseCommandLine(u"?").bHelp);
+}
+
+TEST(FreeSpaceRoot, RootWithTrailingBackslash) {
+  const struct {
+    const char16_t* folder;
+    const char16_t* root;
+    const char* why;
+  } cases[] = {
+      {u"\\\\server\\share\\Apps\\Corbelwick\\", u"\\\\server\\share\\", "share: its root, with the backslash"},
+      {u"\\\\server\\share", u"\\\\server\\share\\", "the share itself"},
+      {u"\\\\server\\share\\", u"\\\\server\\share\\", "no second backslash added"},
+      {u"D:\\Apps\\Corbelwick\\", u"D:\\", "drive letter: its root"},
+      {u"D:", u"D:\\", "a bare drive: its root, not its current folder"},
+      {u"Apps\\Corbelwick", u"", "no drive: nothing to ask"},
+      {u"", u"", "empty"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8(FreeSpaceRoot(c.folder)), Utf8(c.root)) << c.why;
+}
+
+TEST(ExitCodes, OfFailedChecksAndResults) {
+  const std::pair<InstallCheck, SetupExitCode> checks[] = {
+      {InstallCheck::NoAgreement, SetupExitCode::NoAgreement},
+      {InstallCheck::NoSpace, SetupExitCode::NotEnoughSpace},
+      {InstallCheck::BadFolder, SetupExitCode::InvalidFolder},
+      {InstallCheck::Ok, SetupExitCode::Installed},
+  };
+  for (auto [check, code] : checks)
+    EXPECT_EQ(ToExitCode(InstallCheckExitCode(check)), ToExitCode(code)) << static_cast<int>(check);
+  const std::pair<PackageResult, SetupExitCode> results[] = {
+      {PKG_DONE, SetupExitCode::Installed},
+      {PKG_BAD_HEADER, SetupExitCode::DamagedPackage},
+      {PKG_BAD_DIGEST, SetupExitCode::DamagedPackage},
+      {PKG_BAD_SIZE, SetupExitCode::DamagedPackage},
+      {PKG_DECODE_FAILED, SetupExitCode::ExtractionFailed},
+      {static_cast<PackageResult>(99), SetupExitCode::DamagedPackage},
+  };
+  for (auto [result, code] : results)
+    EXPECT_EQ(ToExitCode(ReactToResult(result).exitCode), ToExitCode(code)) << static_cast<int>(result);
+}
+
 }  // namespace
 }  // namespace setup

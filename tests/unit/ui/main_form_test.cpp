@@ -8,14 +8,20 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actions/registration.h"
 #include "forms/application.h"
+#include "forms/thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
@@ -55,6 +61,7 @@ class PauseClock : public IClock {
 struct Box {
   std::string text;
   MsgBoxKind kind;
+  bool underTopmost = false;  // a window that stays on top was visible while the box showed
 };
 
 class MainFormFlow : public ::testing::Test {
@@ -79,14 +86,18 @@ class MainFormFlow : public ::testing::Test {
       }
     };
     s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                           const Seams&) {
+                           const Seams&) -> std::unique_ptr<TThread> {
       workerStarts.push_back(session.InstallPath);
+      if (workerThrows) throw std::bad_alloc();
       lent = std::move(package);
       worker = &view;
+      return nullptr;
     };
     s.msgBox = [this](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
       EXPECT_EQ(Utf8(caption), "Ostravin安装程序");
-      boxes.push_back({Utf8(text), kind});
+      bool underTopmost = false;
+      for (TForm* f : Application().Forms()) underTopmost |= f->StayOnTop && f->Visible();
+      boxes.push_back({Utf8(text), kind, underTopmost});
       return answer;
     };
     s.installActions = [this](ActionContext& context) {
@@ -124,6 +135,7 @@ class MainFormFlow : public ::testing::Test {
   // Real files (the finish looks for the partner program on disk); everything else recorded.
   const Seams seams{SystemFileSystem(), registry, folders, processes, links, libraries, clock};
   bool hasPackage = true;
+  bool workerThrows = false;  // no thread (or no memory for one) can be started
   InstallState earlierCode = INSTALL_NONE;
   MsgBoxAnswer answer = MsgBoxAnswer::Yes;
   std::vector<int> waitModes;
@@ -292,7 +304,7 @@ TEST_F(MainFormFlow, FreeSpaceFollowsTheEditBox) {
   auto form = Create(u"");
   shell.freeBytes = uint64_t{1025} << 20;
   form->Edit1.UserType(u"\\\\server\\share\\dir");
-  EXPECT_EQ(Utf8(shell.drivesAsked.back()), "\\\\server\\share");
+  EXPECT_EQ(Utf8(shell.drivesAsked.back()), "\\\\server\\share\\") << "a share is asked by its root";
   EXPECT_EQ(Utf8(form->L_Free.Caption()), "1.00GB");
   EXPECT_EQ(form->iFreeSize, uint64_t{1025} << 20);
   form->Edit1.UserType(u"");
@@ -472,6 +484,193 @@ TEST_F(MainFormFlow, DraggingByAnyButtonOnAnyBackground) {
   form->DispatchMouseDown(TMouseButton::mbLeft, 300, 100);
   form->DispatchMouseUp(TMouseButton::mbLeft, 300, 100);
   EXPECT_EQ(form->SystemMoveCount, 2);
+}
+
+TEST_F(MainFormFlow, EveryEndHasItsExitCode) {
+  const std::u16string longFolder = u"C:\\" + std::u16string(300, u'x');
+  struct Case {
+    const char* why;
+    std::u16string param;
+    std::function<void()> arrange;
+    std::function<void(TMainForm&)> act;
+    SetupExitCode code;
+  };
+  const auto none = [] {};
+  const auto nothing = [](TMainForm&) {};
+  const auto result = [](PackageResult code) {
+    return [code](TMainForm& form) {
+      ASSERT_TRUE(form.bSilent || form.btnInstallClick());
+      form.OnInstallResult(code);
+    };
+  };
+  const Case cases[] = {
+      {"no package", u"/s", [this] { hasPackage = false; }, nothing, SetupExitCode::NoPackage},
+      {"newer version installed", u"/s", [this] { earlierCode = INSTALL_NEWER; }, nothing,
+       SetupExitCode::NewerVersionInstalled},
+      {"question answered No", u"",
+       [this] {
+         earlierCode = INSTALL_SAME;
+         answer = MsgBoxAnswer::No;
+       },
+       nothing, SetupExitCode::Declined},
+      {"unattended, no space", u"/s", [this] { shell.freeBytes = 0; }, nothing, SetupExitCode::NotEnoughSpace},
+      {"unattended, folder beyond 260 units", u"/s /d=" + longFolder, none, nothing, SetupExitCode::InvalidFolder},
+      {"damaged package", u"/s", none, result(PKG_BAD_DIGEST), SetupExitCode::DamagedPackage},
+      {"wrong mark", u"", none, result(PKG_BAD_HEADER), SetupExitCode::DamagedPackage},
+      {"decompression failed", u"/s", none, result(PKG_DECODE_FAILED), SetupExitCode::ExtractionFailed},
+      {"closed on the options page", u"", none, [](TMainForm& form) { form.btnCloseClick(); },
+       SetupExitCode::Cancelled},
+      {"unattended install", u"/s", none, result(PKG_DONE), SetupExitCode::Installed},
+      {"interactive install, finish pressed", u"", none,
+       [&](TMainForm& form) {
+         result(PKG_DONE)(form);
+         form.btnComplatedClick();
+       },
+       SetupExitCode::Installed},
+  };
+  for (const Case& c : cases) {
+    Application().ResetRun();
+    hasPackage = true;
+    earlierCode = INSTALL_NONE;
+    answer = MsgBoxAnswer::Yes;
+    shell.freeBytes = uint64_t{10} << 30;
+    c.arrange();
+    auto form = Create(c.param);
+    Application().SetMainForm(form.get());  // closing the main window ends the application
+    c.act(*form);
+    EXPECT_TRUE(Application().Terminated()) << c.why;
+    EXPECT_EQ(ToExitCode(form->ExitCode()), ToExitCode(c.code)) << c.why;
+    Application().SetMainForm(nullptr);
+  }
+}
+
+TEST_F(MainFormFlow, WorkerThatCannotStartEndsAsFailedExtraction) {
+  const struct {
+    const char* why;
+    InstallState earlier;
+    bool pressInstall;
+  } cases[] = {
+      {"install button", INSTALL_NONE, true},
+      {"automatic start over an earlier installation", INSTALL_OLDER, false},
+  };
+  for (const auto& c : cases) {
+    Application().ResetRun();
+    boxes.clear();
+    calls.clear();
+    earlierCode = c.earlier;
+    workerThrows = true;
+    auto form = Create(u"");
+    if (c.pressInstall) {
+      EXPECT_TRUE(form->btnInstallClick()) << c.why << ": the start was requested";
+    } else {
+      Application().AdvanceTime(50);
+    }
+    Application().ProcessMessages();
+    ASSERT_FALSE(boxes.empty()) << c.why;
+    EXPECT_EQ(boxes.back().text, "解压文件出现错误！") << c.why;
+    EXPECT_TRUE(Application().Terminated()) << c.why;
+    EXPECT_EQ(ToExitCode(form->ExitCode()), ToExitCode(SetupExitCode::ExtractionFailed)) << c.why;
+    EXPECT_TRUE(calls.empty()) << c.why << ": no install actions, no manifest";
+  }
+}
+
+TEST_F(MainFormFlow, HandlerThatThrowsShowsItsMessageAndEnds) {
+  std::vector<std::u16string> shown;
+  Application().OnException = [&](const std::u16string& message) { shown.push_back(message); };
+  auto services = Services();
+  services.installActions = [](ActionContext&) { throw std::runtime_error("磁盘已满"); };
+  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+  ASSERT_TRUE(form->btnInstallClick());
+  worker->PostResult({PKG_DONE, std::move(lent)});
+  Application().ProcessMessages();  // the result handler runs from the queue, as from DispatchMessage
+  Application().OnException = nullptr;
+  EXPECT_EQ(shown, std::vector<std::u16string>{u"磁盘已满"});
+  EXPECT_TRUE(Application().Terminated());
+  EXPECT_EQ(Application().ExceptionCount(), 1);
+}
+
+TEST_F(MainFormFlow, TrayIconThatCannotBeAddedLeavesTheWindowShown) {
+  auto form = Create(u"");
+  ASSERT_TRUE(form->btnInstallClick());
+  form->Show();
+  shell.trayAddFails = true;
+  form->btnToIconClick();
+  EXPECT_TRUE(form->Visible()) << "nothing else could bring it back";
+  EXPECT_FALSE(form->bTrayIcon);
+  shell.trayAddFails = false;
+  form->btnToIconClick();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(form->bTrayIcon);
+}
+
+TEST_F(MainFormFlow, DamagedPackageMessageIsNotCoveredByTheWaitWindow) {
+  auto services = Services();
+  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode, const Seams&) {
+    TForm wait;  // as the wait window is made: on top of every other window
+    wait.StayOnTop = true;
+    wait.Show();
+    owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
+    Application().ProcessMessages();
+  };
+  auto form = std::make_unique<TMainForm>(Session(u"/s"), seams, shell, std::move(services));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
+  EXPECT_FALSE(boxes[0].underTopmost) << "the wait window is hidden first";
+  EXPECT_EQ(ToExitCode(form->ExitCode()), ToExitCode(SetupExitCode::DamagedPackage));
+}
+
+// Writes into the session and reports to the window, file after file, until it is told to stop,
+// as the extraction worker's file loop does; then hands its result back.
+class EndlessWorker : public TThread {
+ public:
+  EndlessWorker(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+                std::shared_ptr<std::atomic<int>> files, std::shared_ptr<std::atomic<bool>> ended)
+      : session_(session), package_(std::move(package)), view_(view), files_(std::move(files)), ended_(std::move(ended)) {
+    Start();
+  }
+  ~EndlessWorker() override { WaitFor(); }
+
+ protected:
+  void Execute() override {
+    while (!session_.StopThread) {
+      session_.FileList->Add(u"C:\\Corbelwick\\file.txt");
+      Synchronize([this] { view_.ShowStatus(u"处理文件: C:\\Corbelwick\\file.txt"); });
+      ++*files_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    view_.PostResult({PKG_DONE, std::move(package_)});
+    *ended_ = true;
+  }
+
+ private:
+  InstallSession& session_;
+  std::unique_ptr<TMemoryStream> package_;
+  IDecodeView& view_;
+  std::shared_ptr<std::atomic<int>> files_;
+  std::shared_ptr<std::atomic<bool>> ended_;
+};
+
+TEST_F(MainFormFlow, ClosingDuringExtractionStopsAndWaitsForTheWorker) {
+  auto files = std::make_shared<std::atomic<int>>(0);
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  auto services = Services();
+  services.startWorker = [files, ended](InstallSession& session, std::unique_ptr<TMemoryStream> package,
+                                        IDecodeView& view, const Seams&) -> std::unique_ptr<TThread> {
+    return std::make_unique<EndlessWorker>(session, std::move(package), view, files, ended);
+  };
+  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+  Application().SetMainForm(form.get());
+  ASSERT_TRUE(form->btnInstallClick());
+  for (int i = 0; i < 5000 && *files < 3; ++i) {
+    Application().ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(*files, 3) << "the worker is extracting";
+  // The application ends meanwhile (an exception shown, the system closing it): the window goes.
+  Application().Terminate();
+  Application().SetMainForm(nullptr);
+  form.reset();
+  EXPECT_TRUE(*ended) << "the worker had ended before the session and the window went";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ reset_marks
 start_setup ''
 answer_box n >/dev/null || fail "same version: no question"
 wait_setup 60
-check "same version, No: exit code" "$?" 0
+check "same version, No: exit code" "$?" 5
 check "same version, No: nothing written" "$([ -f "$old/readme.txt" ] && echo yes)" ""
 check "same version, No: nothing stopped" "$(fixture_log QnTray.exe)" ""
 
@@ -57,7 +57,7 @@ reset_marks
 start_setup '/s'
 answer_box Return >/dev/null || fail "newer version: no message"
 wait_setup 60
-check "newer version: exit code" "$?" 0
+check "newer version: exit code" "$?" 4
 check "newer version: nothing written" "$([ -f "$old/readme.txt" ] && echo yes)" ""
 check "newer version: nothing stopped" "$(fixture_log QnTray.exe)" ""
 finish

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A setup that carries a package with one flipped byte in its packed data (a digest failure,
 # PKG_BAD_DIGEST 11, as packtool confirms for the same file) writes nothing, reports the damaged
-# package in its message box even when unattended, and exits with 0 once the box is answered.
+# package in its message box even when unattended, and exits with 2 (damaged package) once the
+# box is answered.
 # Usage: corrupt_package.sh <setup.exe> <wine_launch.exe> <packtool> <the corrupted package>
 set -uo pipefail
 setup=$1 launch=$2 packtool=$3 package=$4
@@ -30,6 +31,6 @@ done
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the setup did not end after the message"; }
 wait "$pid"
 rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc, expected 0"
+[ "$rc" -eq 2 ] || fail "exit code $rc, expected 2 (damaged package)"
 [ -e "$WINEPREFIX/drive_c/Target" ] && fail "files were written to C:\\Target"
 echo "PASS"

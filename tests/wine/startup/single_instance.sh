@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# While one copy of the setup shows its window, a second copy ends at once with exit code 0 and
+# While one copy of the setup shows its window, a second copy ends at once with exit code 10 and
 # does none of its work: started unattended into a folder of its own, it leaves that folder
 # absent. The first copy keeps running.
 # Usage: single_instance.sh <setup.exe> <wine_launch.exe>
@@ -27,7 +27,7 @@ start=$(date +%s%N)
 timeout 120 wine "$launch" "$(winepath -w "$setup")" '/s /d=C:\SecondCopy' >/dev/null 2>&1
 rc=$?
 echo "second copy: exit code $rc after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-[ "$rc" -eq 0 ] || fail "second copy exit code $rc, expected 0"
+[ "$rc" -eq 10 ] || fail "second copy exit code $rc, expected 10 (already running)"
 [ -e "$WINEPREFIX/drive_c/SecondCopy" ] && fail "the second copy installed into C:\\SecondCopy"
 kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
 
