@@ -34,12 +34,23 @@ const char kUsage[] =
     "      to <dir>/commands.txt. Refuses names that would leave <dir>.\n"
     "  packtool settings ...\n"
     "      Reads and writes the product's encoded settings file (packtool settings --help).\n"
+    "  packtool check (<package> | <product-dir> --commands <file>) [--codepage <n>]\n"
+    "      Reads every command line with the setup's parser and reports, with line numbers,\n"
+    "      errors (the setup would skip the line, drop a field, write nothing or elsewhere, or\n"
+    "      start or link a file of the install folder that the package lacks) and warnings.\n"
+    "  packtool plan <package> [--install-dir <dir>] [--x64] [--folder <csidl>=<path>]...\n"
+    "                [--codepage <n>] [--json]\n"
+    "      Runs the setup's install code against in-memory seams and prints what it would do\n"
+    "      on a fresh machine: files, registry, links, started programs, settings entries,\n"
+    "      manifest and uninstall entry. Default: the 32-bit setup's folders (C:\\Program\n"
+    "      Files (x86)); --x64 the 64-bit setup's. --install-dir acts as \"/d=\". Build host only.\n"
     "\n"
     "exit codes:\n"
     "  0 success            1 internal error         2 bad command line\n"
     "  3 unreadable input   4 output not writable    5 name over 259 bytes\n"
     "  6 over 4 GiB         7 bad product content    8 package fails verification\n"
-    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n";
+    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n"
+    "  20 check found an error                   21 plan on a host without it\n";
 
 std::filesystem::path ArgPath(const std::string& utf8) { return std::filesystem::path(setup::FromUtf8(utf8)); }
 

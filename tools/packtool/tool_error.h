@@ -20,6 +20,9 @@ enum ExitCode : int {
   kExitBadArchive = 9,     // the decompressed archive's layout is inconsistent
   kExitUnsafeName = 10,    // extract: a record name would leave the output folder
   kExitNoMemory = 11,      // the encoder or a buffer could not get its memory
+  // 12..19 are left to the setup-writing commands.
+  kExitCheckFailed = 20,   // check: the command list has an error
+  kExitHostOnly = 21,      // plan: runs on the build host (Linux) only
 };
 
 class ToolError : public std::runtime_error {
