@@ -3,11 +3,17 @@
 #include "check_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "tool_error.h"
 
 namespace packtool {
 namespace {
@@ -143,6 +149,68 @@ TEST(CheckCommands, TextEncodingOfTheWholeList) {
   EXPECT_EQ(report.findings[0].line, 2u);
   EXPECT_EQ(report.findings[0].kind, CheckKind::CodePage);
   EXPECT_EQ(report.findings[0].severity, E);
+}
+
+}  // namespace
+}  // namespace packtool
+
+// Through the real executable: the example package the setup embeds, exit codes and messages.
+namespace packtool {
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // stdout and stderr
+};
+
+Outcome RunTool(const std::string& args) {
+  const std::string command = "'" PACKTOOL_PATH "' " + args + " 2>&1";
+  Outcome o;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return o;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) o.out.append(buf, n);
+  const int status = ::pclose(p);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("packtool-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "product" / "InstallDir");
+  std::ofstream(dir / "product" / "InstallDir" / "a.exe") << "x";
+  std::ofstream(dir / "broken.txt", std::ios::binary) << "WinExec|$InstallDir\\a.exe\r\nWinExex|$InstallDir\\a.exe\r\n";
+  std::ofstream(dir / "bad.pkg", std::ios::binary) << "not a package";
+  const std::string example = "'" EXAMPLE_PACKAGE "'";
+  const std::string product = "'" + (dir / "product").string() + "'";
+  const std::string broken = "'" + (dir / "broken.txt").string() + "'";
+
+  const struct {
+    std::string args;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"check " + example, kExitOk, "0 errors, 0 warnings in 12 lines\n"},
+      {"check " + product + " --commands " + broken, kExitCheckFailed,
+       "broken.txt:2: error [unknown-keyword]: unknown keyword \"WinExex\""},
+      {"check " + product, kExitUsage, "needs --commands"},
+      {"check " + example + " --commands " + broken, kExitUsage, "goes with a product folder"},
+      {"check '" + (dir / "none.pkg").string() + "' --commands " + broken, kExitUnreadable, "cannot open"},
+      {"check '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},
+      {"plan " + example + " --json", kExitOk, "\"installPath\": \"C:\\\\Program Files (x86)\\\\Corbelwick\\\\\""},
+      {"plan " + example + " --x64 --install-dir 'D:\\Soft'", kExitOk, "Install folder: D:\\Soft\\Corbelwick\\\n"},
+      {"plan " + example + " --folder 16", kExitUsage, "CSIDL=PATH"},
+      {"plan", kExitUsage, "the package is missing"},
+      {"plan '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.out;
+    EXPECT_NE(o.out.find(c.output), std::string::npos) << c.args << "\n" << o.out;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
