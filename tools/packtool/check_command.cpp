@@ -344,6 +344,29 @@ std::string FormatCheckReport(const CheckReport& report, const std::string& sour
   return out;
 }
 
+PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage) {
+  UnpackedPackage unpacked;
+  ReadAndUnpack(package, unpacked);
+  const ArchiveView view = ReadArchive(unpacked.archive.Memory(), unpacked.archive.Size(), unpacked.header.FileCount);
+  PackageContents contents;
+  contents.codePage = codePage;
+  for (const ArchiveEntry& e : view.entries) contents.recordNames.push_back(e.name);
+  contents.commandBytes.assign(reinterpret_cast<const char*>(view.commands), view.commandsSize);
+  return contents;
+}
+
+PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,
+                                unsigned codePage) {
+  PackageContents contents;
+  contents.codePage = codePage;
+  ScanOptions scan;
+  scan.codePage = codePage;
+  for (const ProductFile& file : ScanProduct(productDir, scan)) contents.recordNames.push_back(file.name);
+  const std::vector<uint8_t> bytes = ReadWholeFile(commands);
+  contents.commandBytes.assign(bytes.begin(), bytes.end());
+  return contents;
+}
+
 int RunCheckCommand(int argc, char** argv) {
   std::string input;
   std::string commands;
@@ -365,28 +388,19 @@ int RunCheckCommand(int argc, char** argv) {
   if (input.empty()) throw ToolError(kExitUsage, "check: a package, or a product folder with --commands, is needed");
 
   PackageContents contents;
-  contents.codePage = codePage;
   std::string source;
   const std::filesystem::path path = ArgPath(input);
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     if (commands.empty()) throw ToolError(kExitUsage, "check: a product folder needs --commands <file>");
-    ScanOptions scan;
-    scan.codePage = codePage;
-    for (const ProductFile& file : ScanProduct(path, scan)) contents.recordNames.push_back(file.name);
-    const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(commands));
-    contents.commandBytes.assign(bytes.begin(), bytes.end());
+    contents = ProductContents(path, ArgPath(commands), codePage);
     source = commands;
   } else {
     if (!commands.empty()) {
       if (!std::filesystem::exists(path, error)) throw ToolError(kExitUnreadable, "cannot open " + input);
       throw ToolError(kExitUsage, "check: --commands goes with a product folder, not a package");
     }
-    UnpackedPackage package;
-    ReadAndUnpack(path, package);
-    const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
-    for (const ArchiveEntry& e : view.entries) contents.recordNames.push_back(e.name);
-    contents.commandBytes.assign(reinterpret_cast<const char*>(view.commands), view.commandsSize);
+    contents = PackageFileContents(path, codePage);
     source = input + " (commands)";
   }
 

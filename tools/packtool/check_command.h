@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ struct CheckReport {
 };
 
 CheckReport CheckCommands(const PackageContents& contents);
+
+// The contents of a package file (verified and decompressed as the setup does; ToolError as
+// package_reader.h), or of a product folder and a command list file (ToolError as product_scan.h).
+PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage);
+PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,
+                                unsigned codePage);
 
 // "error" / "warning"; "unknown-keyword", "field-count", ...
 const char* SeverityName(CheckSeverity severity);

@@ -64,6 +64,8 @@ std::string FormatPlanText(const InstallPlan& plan, const std::string& package) 
   line("Plan of " + package + ": the " + (plan.x64 ? "64" : "32") +
        "-bit setup, unattended (\"/s\"), on a fresh machine");
   line("Install folder: " + plan.installPath);
+  line(std::string("Registry view: ") +
+       (plan.x64 ? "64-bit" : "32-bit (HKEY_LOCAL_MACHINE\\SOFTWARE is SOFTWARE\\WOW6432Node on 64-bit Windows)"));
 
   line("");
   line("Files (" + std::to_string(plan.files.size()) + "):");
@@ -124,6 +126,7 @@ std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) 
   json.Key("package").String(package);
   json.Key("setup").String(plan.x64 ? "x64" : "x86");
   json.Key("installPath").String(plan.installPath);
+  json.Key("registryView").String(plan.x64 ? "64-bit" : "32-bit");
   json.Key("folders").BeginObject();
   for (const auto& [csidl, path] : plan.folders) json.Key(std::to_string(csidl)).String(path);
   json.EndObject();

@@ -217,7 +217,7 @@ TEST(PlanOutput, TextAndJsonCarryTheSameItems) {
   }
   // One document: top-level keys in order.
   size_t at = 0;
-  for (const char* key : {"package", "setup", "installPath", "folders", "files", "registry", "links", "starts",
+  for (const char* key : {"package", "setup", "installPath", "registryView", "folders", "files", "registry", "links", "starts",
                           "settings", "manifest", "uninstallEntry", "restartNeeded"}) {
     const size_t found = json.find(std::string("\n  \"") + key + "\": ", at);
     ASSERT_NE(found, std::string::npos) << key;
