@@ -329,6 +329,9 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
     if (before == settingsBefore.end() || before->second != value)
       plan.settings.push_back({ToUtf8(settingsFile), "BaseInfo", ToUtf8(key), ToUtf8(value)});
   }
+  if (!plan.settings.empty()) {
+    for (PlannedFile& f : plan.files) f.settingsWritten |= f.path == plan.settings.front().file;
+  }
   // Written order: the install time first, then the hardware id.
   std::stable_sort(plan.settings.begin(), plan.settings.end(), [](const PlannedSetting& a, const PlannedSetting& b) {
     return (a.key == "InstallDateTime") > (b.key == "InstallDateTime");

@@ -53,6 +53,7 @@ struct PlannedFile {
   uint64_t size = 0;
   uint64_t fileTime = 0;  // FILETIME of the last-write time set; 0 when none was set
   bool written = false;   // false: the setup skips it (no target path, or the write fails)
+  bool settingsWritten = false;  // the settings entries are written into it afterwards (new size and time)
 };
 
 struct PlannedValue {

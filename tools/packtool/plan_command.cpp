@@ -73,6 +73,7 @@ std::string FormatPlanText(const InstallPlan& plan, const std::string& package) 
     std::string text = "  " + f.path + "  " + std::to_string(f.size) + " bytes";
     if (f.fileTime != 0) text += "  " + FormatFileTime(f.fileTime);
     if (!f.written) text += "  (not written)";
+    if (f.settingsWritten) text += "  (then the settings entries below are written into it)";
     line(text);
   }
 
@@ -138,7 +139,7 @@ std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) 
       json.Key("fileTime").Unsigned(f.fileTime).Key("time").String(FormatFileTime(f.fileTime));
       json.Key("unixTime").Number(UnixSeconds(f.fileTime));
     }
-    json.Key("written").Bool(f.written).EndObject();
+    json.Key("written").Bool(f.written).Key("settingsWritten").Bool(f.settingsWritten).EndObject();
   }
   json.EndArray();
 

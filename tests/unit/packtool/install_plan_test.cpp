@@ -88,7 +88,10 @@ TEST(PlanInstall, RecordsWhatTheSetupDoesOnAFreshMachine) {
   EXPECT_EQ(plan.files[1].fileTime, kJan2020 + 10000000);
   EXPECT_EQ(plan.files[4].path, "C:\\Program Files (x86)\\Common Files\\Corbelwick\\c.dll");
   EXPECT_EQ(plan.files[4].size, 1000u);
-  for (const PlannedFile& f : plan.files) EXPECT_TRUE(f.written) << f.path;
+  for (const PlannedFile& f : plan.files) {
+    EXPECT_TRUE(f.written) << f.path;
+    EXPECT_EQ(f.settingsWritten, f.path == dir + "Data\\User.dat") << f.path;
+  }
 
   // Registry: base information first, the command list's values after (Channel replaced), the
   // uninstall entry last; a key without values is listed too.

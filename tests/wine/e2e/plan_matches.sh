@@ -22,6 +22,9 @@ plan="$WINEPREFIX/plan.json"
 "$PACKTOOL" plan "$PACKAGE" --json "${layout[@]}" --folder "16=C:\\users\\$user\\Desktop" >"$plan"
 check "plan exit code" "$?" 0
 q() { jq -r "$1" "$plan"; }
+# Records of fields joined by the unit separator (jq's @tsv would escape the backslashes), read
+# with IFS=$'\037', which keeps empty fields.
+fields() { jq -r "$1 | map(tostring) | join(\"\u001f\")" "$plan"; }
 check "plan's install folder" "$(q .installPath)" "$pf_win\\Corbelwick\\"
 
 # Unix path of a plan path on drive C: (runs of backslashes are one separator to Windows).
@@ -31,17 +34,20 @@ win_to_unix() {
   printf '%s/%s' "$drive_c" "${p#C:/}"
 }
 
-# Files: each with the planned size and time; no file that the plan does not name.
+# Files: each with the planned size and time (the settings file: the entries below are written
+# into it afterwards); no file that the plan does not name.
 bad=0
 planned_files=$(mktemp)
-while IFS=$'\t' read -r path size mtime written; do
+while IFS=$'\037' read -r path size mtime written settings; do
   f=$(win_to_unix "$path")
   echo "$f" >>"$planned_files"
-  if [ "$written" != true ] || [ "$(stat -c '%s %Y' "$f" 2>/dev/null)" != "$size $mtime" ]; then
+  if [ "$settings" == true ]; then
+    [ -f "$f" ] || { echo "  $path: missing" >&2; bad=$((bad + 1)); }
+  elif [ "$written" != true ] || [ "$(stat -c '%s %Y' "$f" 2>/dev/null)" != "$size $mtime" ]; then
     [ $bad -lt 5 ] && echo "  $path: planned $size bytes at $mtime, found '$(stat -c '%s %Y' "$f" 2>/dev/null)'" >&2
     bad=$((bad + 1))
   fi
-done < <(q '.files[] | [.path, .size, .unixTime, .written] | @tsv')
+done < <(fields '.files[] | [.path, .size, .unixTime, .written, .settingsWritten]')
 check "files as planned ($(wc -l <"$planned_files") files)" "$bad" 0
 found=$( (find "$pf_dir" "$common_dir/Corbelwick" -type f ! -name '*.log' ! -name Uninstall.dat) | sort)
 check "no file beyond the plan" "$(comm -13 <(sort "$planned_files") <(echo "$found"))" ""
@@ -59,7 +65,7 @@ for ((k = 0; k < keys; k++)); do
   planned_names=$(q ".registry[$k].values[].name" | sort)
   found_names=$(reg_dump "$key" | sed -nE 's/^    (.+)    REG_[A-Z_]+    ?.*$/\1/p' | sed -E 's/ +REG_[A-Z_]+.*$//' | sort)
   check "values of $key" "$found_names" "$planned_names"
-  while IFS=$'\t' read -r name type data; do
+  while IFS=$'\037' read -r name type data; do
     [ "$type" == REG_DWORD ] || [ "$type" == REG_QWORD ] && data=$(printf '0x%x' "$data")
     case $name in
       InstallTime) check_match "$key $name" "$(reg_value "$key" "$name")" '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$' ;;
@@ -67,7 +73,7 @@ for ((k = 0; k < keys; k++)); do
             check_match "$key $name" "$(reg_value "$key" "$name")" '^.+-.+$' ;;
       *) check "$key $name" "$(reg_type "$key" "$name") $(reg_value "$key" "$name")" "$type $data" ;;
     esac
-  done < <(q ".registry[$k].values[] | [.name, .type, (.data | tostring)] | @tsv")
+  done < <(fields ".registry[$k].values[] | [.name, .type, .data]")
 done
 
 # Settings entries: the install time and the hardware id, as in the setup key.
@@ -89,7 +95,7 @@ for ((l = 0; l < links; l++)); do
     continue
   fi
   check "link $file exists" "$([ -f "$(win_to_unix "$file")" ] && echo yes)" yes
-  IFS=$'\t' read -r _ target arguments description icon index _ < <(wine "$LINK_INFO" "$file" 2>/dev/null | tr -d '\r')
+  IFS=$'\037' read -r _ target arguments description icon index _ < <(wine "$LINK_INFO" "$file" 2>/dev/null | tr -d '\r' | tr '\t' '\037')
   check "link $file target" "$(norm "$target")" "$(norm "$(q ".links[$l].target")")"
   check "link $file arguments" "$arguments" "$(q ".links[$l].arguments")"
   check "link $file description" "$description" "$(q ".links[$l].description")"
