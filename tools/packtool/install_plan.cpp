@@ -163,10 +163,12 @@ class WorkerView : public setup::IDecodeView {
 };
 
 // The main window as the install actions see it in an unattended run: the finish handler starts
-// the queued programs in order and then the partner program when it was offered.
+// the queued programs in order and then the partner program when it was offered. `context` is
+// the context the install actions run with (set before they run).
 class UnattendedView : public setup::IInstallView {
  public:
-  explicit UnattendedView(setup::ActionContext*& context) : context_(context) {}
+  setup::ActionContext* context = nullptr;
+
   void SetStatus(const std::u16string&) override {}
   void AdvanceProgress(int) override {}
   void ProcessMessages() override {}
@@ -174,16 +176,14 @@ class UnattendedView : public setup::IInstallView {
   void ShowFinishPage() override {}
   bool IsSilent() const override { return true; }
   void Finish() override {
-    setup::ActionContext& context = *context_;
-    for (int i = 0; i < context.execList.Count(); ++i) setup::DoWinExec(context, context.execList[i]);
+    for (int i = 0; i < context->execList.Count(); ++i) setup::DoWinExec(*context, context->execList[i]);
     if (partnerTicked_) {
-      const std::u16string partner = context.session.InstallPath + u"Pellinor\\PellinorSetup.exe";
-      if (context.seams.files.FileExists(partner)) context.seams.processes.StartProgram(partner);
+      const std::u16string partner = context->session.InstallPath + u"Pellinor\\PellinorSetup.exe";
+      if (context->seams.files.FileExists(partner)) context->seams.processes.StartProgram(partner);
     }
   }
 
  private:
-  setup::ActionContext*& context_;
   bool partnerTicked_ = false;
 };
 
@@ -315,11 +315,10 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   // uninstall entry.
   const std::u16string settingsFile = session.InstallPath + u"Data\\User.dat";
   const auto settingsBefore = ReadSettings(settingsFile);
-  setup::ActionContext* contextPointer = nullptr;
-  UnattendedView view(contextPointer);
+  UnattendedView view;
   setup::TStringList execList;
   setup::ActionContext context{session, view, execList, seams};
-  contextPointer = &context;
+  view.context = &context;
   setup::InstallActions(context);
   setup::SaveUninstallData(session, files);
   setup::WriteUninstallInfo(session, registry);
