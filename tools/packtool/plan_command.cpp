@@ -221,12 +221,12 @@ int RunPlanCommand(int argc, char** argv) {
       options.installDir = OptionValue(argc, argv, i);
       if (options.installDir.empty()) throw ToolError(kExitUsage, "--install-dir: a folder is needed");
     } else if (arg == "--folder") {
-      const std::string spec = OptionValue(argc, argv, i);
-      const size_t eq = spec.find('=');
-      if (eq == std::string::npos || eq + 1 == spec.size())
-        throw ToolError(kExitUsage, "--folder: CSIDL=PATH expected, got " + spec);
-      const int csidl = static_cast<int>(ParseNumber(spec.substr(0, eq), "--folder", 0, 255));
-      std::string path = spec.substr(eq + 1);
+      const std::string folderOption = OptionValue(argc, argv, i);
+      const size_t eq = folderOption.find('=');
+      if (eq == std::string::npos || eq + 1 == folderOption.size())
+        throw ToolError(kExitUsage, "--folder: CSIDL=PATH expected, got " + folderOption);
+      const int csidl = static_cast<int>(ParseNumber(folderOption.substr(0, eq), "--folder", 0, 255));
+      std::string path = folderOption.substr(eq + 1);
       while (path.size() > 3 && path.back() == '\\') path.pop_back();  // the shell gives none
       options.folders[csidl] = path;
     } else if (arg == "--codepage") {
