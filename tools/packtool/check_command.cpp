@@ -344,15 +344,29 @@ std::string FormatCheckReport(const CheckReport& report, const std::string& sour
   return out;
 }
 
-PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage) {
-  UnpackedPackage unpacked;
-  ReadAndUnpack(package, unpacked);
+namespace {
+
+PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codePage) {
   const ArchiveView view = ReadArchive(unpacked.archive.Memory(), unpacked.archive.Size(), unpacked.header.FileCount);
   PackageContents contents;
   contents.codePage = codePage;
   for (const ArchiveEntry& e : view.entries) contents.recordNames.push_back(e.name);
   contents.commandBytes.assign(reinterpret_cast<const char*>(view.commands), view.commandsSize);
   return contents;
+}
+
+}  // namespace
+
+PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage) {
+  UnpackedPackage unpacked;
+  ReadAndUnpack(package, unpacked);
+  return UnpackedContents(unpacked, codePage);
+}
+
+PackageContents PackageBytesContents(const std::vector<uint8_t>& package, const std::string& what, unsigned codePage) {
+  UnpackedPackage unpacked;
+  UnpackBytes(package, what, unpacked);
+  return UnpackedContents(unpacked, codePage);
 }
 
 PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,

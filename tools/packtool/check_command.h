@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ CheckReport CheckCommands(const PackageContents& contents);
 // The contents of a package file (verified and decompressed as the setup does; ToolError as
 // package_reader.h), or of a product folder and a command list file (ToolError as product_scan.h).
 PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage);
+// The same for package bytes in memory; `what` names them in an error.
+PackageContents PackageBytesContents(const std::vector<uint8_t>& package, const std::string& what, unsigned codePage);
 PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,
                                 unsigned codePage);
 

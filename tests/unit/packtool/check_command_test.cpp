@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "test_package.h"
 #include "tool_error.h"
 
 namespace packtool {
@@ -149,6 +150,35 @@ TEST(CheckCommands, TextEncodingOfTheWholeList) {
   EXPECT_EQ(report.findings[0].line, 2u);
   EXPECT_EQ(report.findings[0].kind, CheckKind::CodePage);
   EXPECT_EQ(report.findings[0].severity, E);
+}
+
+}  // namespace
+}  // namespace packtool
+
+namespace packtool {
+namespace {
+
+// What make-setup hands to the check: the package it is about to embed, from memory.
+TEST(CheckCommands, ReadsAPackageFromMemoryAsTheSetupWould) {
+  const std::string commands = "WinExec|$InstallDir\\b.exe\r\n";
+  const std::string package = setup::testpkg::BuildPackage(
+      setup::testpkg::BuildArchive({{"$InstallDir\\a.exe", "x"}}, commands), 1);
+  const PackageContents contents =
+      PackageBytesContents(std::vector<uint8_t>(package.begin(), package.end()), "setup package", 936);
+  EXPECT_EQ(contents.recordNames, std::vector<std::string>{"$InstallDir\\a.exe"});
+  EXPECT_EQ(contents.commandBytes, commands);
+  const CheckReport report = CheckCommands(contents);
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].kind, CheckKind::MissingFile);
+
+  std::vector<uint8_t> damaged(package.begin(), package.end());
+  damaged.back() ^= 1;
+  try {
+    PackageBytesContents(damaged, "setup package", 936);
+    FAIL() << "a damaged package was read";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(e.code(), kExitBadPackage);
+  }
 }
 
 }  // namespace
