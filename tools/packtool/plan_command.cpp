@@ -70,7 +70,8 @@ std::string FormatPlanText(const InstallPlan& plan, const std::string& package) 
   line("");
   line("Files (" + std::to_string(plan.files.size()) + "):");
   for (const PlannedFile& f : plan.files) {
-    std::string text = "  " + f.path + "  " + std::to_string(f.size) + " bytes";
+    std::string text = "  " + (f.path.empty() ? std::string("(no target path)") : f.path) + "  " +
+                       std::to_string(f.size) + " bytes";
     if (f.fileTime != 0) text += "  " + FormatFileTime(f.fileTime);
     if (!f.written) text += "  (not written)";
     if (f.settingsWritten) text += "  (then the settings entries below are written into it)";
