@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make ninja-build pkg-config libgtest-dev googletest
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei
+  wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei jq
   lzma-dev libstb-dev 7zip xz-utils hyperfine locales
   debootstrap osslsigncode openssl
 )

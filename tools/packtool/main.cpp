@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "build_command.h"
+#include "check_command.h"
 #include "cli.h"
 #include "extract_command.h"
 #include "list_command.h"
+#include "plan_command.h"
 #include "make_setup_command.h"
 #include "tool_error.h"
 #include "verify_command.h"
@@ -46,6 +48,8 @@ int Dispatch(int argc, char** argv) {
   if (command == "extract") return RunExtractCommand(argc - 1, argv + 1);
   if (command == "settings") return RunSettingsCommand(argc - 1, argv + 1);
   if (command == "make-setup") return RunMakeSetupCommand(argc - 1, argv + 1);
+  if (command == "check") return RunCheckCommand(argc - 1, argv + 1);
+  if (command == "plan") return RunPlanCommand(argc - 1, argv + 1);
   throw ToolError(kExitUsage, "unknown command " + command + " (packtool --help)");
 }
 

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "build_command.h"
+#include "check_command.h"
 #include "cli.h"
 #include "file_io.h"
 #include "package_reader.h"
@@ -111,8 +113,12 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   UnpackedPackage unpacked;
   UnpackBytes(package, what, unpacked);
 
-  // The command list is checked here before it ships (CheckCommands of packtool check; an error
-  // stops make-setup unless options.force).
+  // The command list is checked before it ships, as packtool check does: an error stops
+  // make-setup unless --force; findings are reported either way (on standard error).
+  const CheckReport report = CheckCommands(PackageBytesContents(package, what, kPackageCodePage));
+  if (!report.findings.empty()) std::cerr << FormatCheckReport(report, what);
+  if (!report.Passed() && !options.force)
+    throw ToolError(kExitCheckFailed, what + ": the command list has errors (packtool check; --force makes the setup anyway)");
 
   const std::string versionBytes(unpacked.header.Version, strnlen(unpacked.header.Version, sizeof(unpacked.header.Version)));
   VersionTexts texts;

@@ -20,6 +20,8 @@ enum ExitCode : int {
   kExitBadArchive = 9,     // the decompressed archive's layout is inconsistent
   kExitUnsafeName = 10,    // extract: a record name would leave the output folder
   kExitNoMemory = 11,      // the encoder or a buffer could not get its memory
+  kExitCheckFailed = 12,   // check (and make-setup without --force): the command list has an error
+  kExitHostOnly = 13,      // plan: runs on the build host (Linux) only
   // make-setup (20 and up):
   kExitBadStub = 20,          // the stub is not a PE image that can be rewritten
   kExitStubNoResources = 21,  // the stub has no resource section

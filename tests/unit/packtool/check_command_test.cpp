@@ -1,0 +1,247 @@
+// packtool check on command lists: each broken line reported with its line number, kind and
+// severity; lines the setup carries out as written reported not at all.
+#include "check_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "test_package.h"
+#include "tool_error.h"
+
+namespace packtool {
+namespace {
+
+PackageContents Contents(const std::string& commandBytes) {
+  PackageContents c;
+  c.recordNames = {"$InstallDir\\a.exe", "$InstallDir\\My Tool.exe", "$InstallDir\\Data\\User.dat",
+                   "$Program Files\\Corbelwick\\t.exe", "$Common Files\\Corbelwick\\c.dll"};
+  c.commandBytes = commandBytes;
+  return c;
+}
+
+// Code page 936 bytes of UTF-8 text.
+std::string Gbk(const std::string& utf8) { return setup::ToCodePage(936, setup::FromUtf8(utf8)); }
+
+struct Row {
+  const char* line;  // UTF-8, converted to code page 936 unless `raw`
+  bool hasFinding;
+  CheckKind kind;
+  CheckSeverity severity;
+  bool raw = false;
+};
+
+constexpr auto E = CheckSeverity::Error;
+constexpr auto W = CheckSeverity::Warning;
+
+TEST(CheckCommands, EachBrokenLineIsReportedWithItsLineNumberKindAndSeverity) {
+  const Row rows[] = {
+      // Keywords.
+      {" WriteReg|HKEY_LOCAL_MACHINE\\Software\\X", true, CheckKind::UnknownKeyword, E},
+      {"WriteReg |HKEY_LOCAL_MACHINE\\Software\\X", true, CheckKind::UnknownKeyword, E},
+      {"WriteRg|HKEY_LOCAL_MACHINE\\Software\\X", true, CheckKind::UnknownKeyword, E},
+      {"WriteReg", true, CheckKind::NotACommand, E},
+      {"wRiTeReG|HKEY_LOCAL_MACHINE\\Software\\X", false, {}, E},
+      {"   ", false, {}, E},
+      // WriteReg fields, roots, types and integers.
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\X|Name", true, CheckKind::FieldCount, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\X|Name|REG_SZ", true, CheckKind::FieldCount, E},
+      {"WriteReg|HKCU\\Software\\X|N|REG_SZ|v", true, CheckKind::UnknownRoot, E},
+      {"WriteReg|Software", true, CheckKind::UnknownRoot, E},
+      {"WriteReg|hkey_current_user\\Software\\X|N|REG_SZ|a|b", false, {}, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_BINARY|00", true, CheckKind::UnknownType, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|1x", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|4294967296", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_QWORD|ten", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|reg_dword|$FFFFFFFF", false, {}, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_QWORD|-9223372036854775808", false, {}, E},
+      // Macros in free text: left as text.
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$Desktop\\x", true, CheckKind::MacroInText, W},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$InstallDir;$InstallDir", true, CheckKind::MacroInText, W},
+      {"WinExec|$InstallDir\\a.exe|-dir $installdir", true, CheckKind::MacroInText, W},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$InstallDir;$Windows;US$5", false, {}, E},
+      // CreateShortCut fields and paths.
+      {"CreateShortCut|$InstallDir\\a.exe", true, CheckKind::FieldCount, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|desc", true, CheckKind::FieldCount, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|d|$InstallDir\\a.exe", true, CheckKind::FieldCount, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|d|$InstallDir\\a.exe|x", true, CheckKind::FieldCount, E},
+      {"CreateShortCut|$InstallDir\\missing.exe|$Desktop\\a.lnk", true, CheckKind::MissingFile, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|d|$InstallDir\\no.ico|", true, CheckKind::MissingFile, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desk\\a.lnk", true, CheckKind::UnknownMacro, E},
+      {"CreateShortCut|$installdir\\a.exe|$Desktop\\a.lnk", true, CheckKind::UnknownMacro, E},
+      {"CreateShortCut|\\a.exe|$Desktop\\a.lnk", true, CheckKind::EmptyPath, E},
+      {"CreateShortCut|$InstallDir\\\\A.EXE|$Programs\\O\\卸载.lnk|电脑管家|$InstallDir\\a.exe|", false, {}, E},
+      {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|", false, {}, E},
+      // Programs.
+      {"WinExec|$InstallDir\\b.exe|-x", true, CheckKind::MissingFile, E},
+      {"Uninstall|$InstallDir\\b.exe", true, CheckKind::MissingFile, E},
+      {"WinExec|$Windows\\notepad.exe", true, CheckKind::MissingFile, W},
+      {"WinExec|C:\\Tools\\x.exe|-q", true, CheckKind::MissingFile, W},
+      {"WinExec|$InstallDir\\My Tool.exe", true, CheckKind::QuotedProgram, W},
+      {"WinExec|$InstallDir\\My Tool.exe|", false, {}, E},
+      {"WinExec|$Program Files\\Corbelwick\\t.exe", false, {}, E},
+      {"WinExec|", true, CheckKind::EmptyPath, E},
+      {"Uninstall|\\x.exe|-q", true, CheckKind::EmptyPath, E},
+      {"Uninstall|$InstallDir\\a.exe|-uninstall -hide", false, {}, E},
+      // Text the code page cannot carry: a byte pair that is no GBK character.
+      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|\x81\x20", true, CheckKind::CodePage, E, true},
+  };
+  for (const Row& row : rows) {
+    // A good first line, so the number reported is the row's own (2), not the first.
+    const std::string list =
+        "WriteReg|HKEY_LOCAL_MACHINE\\Software\\Ok\r\n" + (row.raw ? std::string(row.line) : Gbk(row.line)) + "\r\n";
+    const CheckReport report = CheckCommands(Contents(list));
+    SCOPED_TRACE(row.line);
+    if (!row.hasFinding) {
+      EXPECT_TRUE(report.findings.empty()) << FormatCheckReport(report, "list");
+      continue;
+    }
+    ASSERT_EQ(report.findings.size(), 1u) << FormatCheckReport(report, "list");
+    const CheckFinding& f = report.findings[0];
+    EXPECT_EQ(f.line, 2u);
+    EXPECT_EQ(KindName(f.kind), std::string(KindName(row.kind)));
+    EXPECT_EQ(f.severity, row.severity);
+    EXPECT_EQ(report.Passed(), row.severity == W);
+  }
+}
+
+TEST(CheckCommands, FindingsKeepLineOrderAndTheSummaryCountsThem) {
+  const std::string list =
+      "WinExec|$InstallDir\\a.exe\n"
+      "\n"
+      "Bogus|x\r\n"
+      "WinExec|$Windows\\w.exe\r"
+      "WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|x\r\n";
+  const CheckReport report = CheckCommands(Contents(list));
+  ASSERT_EQ(report.findings.size(), 3u);
+  EXPECT_EQ(report.findings[0].line, 3u);
+  EXPECT_EQ(report.findings[1].line, 4u);
+  EXPECT_EQ(report.findings[2].line, 5u);
+  EXPECT_EQ(report.Errors(), 2u);
+  EXPECT_EQ(report.Warnings(), 1u);
+  const std::string text = FormatCheckReport(report, "cmds.txt");
+  EXPECT_NE(text.find("cmds.txt:3: error [unknown-keyword]: unknown keyword \"Bogus\""), std::string::npos) << text;
+  EXPECT_NE(text.find("cmds.txt:5: error [not-an-integer]"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 errors, 1 warning in 5 lines\n"), std::string::npos) << text;
+}
+
+TEST(CheckCommands, TextEncodingOfTheWholeList) {
+  // UTF-8 without a byte-order mark: the setup reads GBK, so the Chinese text turns into other
+  // characters; a warning for the whole list (line 0).
+  const std::string utf8 = "CreateShortCut|$InstallDir\\a.exe|$Desktop\\卸载.lnk\r\n";
+  CheckReport report = CheckCommands(Contents(utf8));
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].line, 0u);
+  EXPECT_EQ(report.findings[0].kind, CheckKind::CodePage);
+  EXPECT_EQ(report.findings[0].severity, W);
+
+  // With the mark the setup reads UTF-8: fine until a character that GBK lacks must go out as
+  // ANSI text (here a registry value).
+  report = CheckCommands(Contents("\xEF\xBB\xBF" + utf8 + "WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|\xF0\x9F\x98\x80\r\n"));
+  ASSERT_EQ(report.findings.size(), 1u) << FormatCheckReport(report, "list");
+  EXPECT_EQ(report.findings[0].line, 2u);
+  EXPECT_EQ(report.findings[0].kind, CheckKind::CodePage);
+  EXPECT_EQ(report.findings[0].severity, E);
+}
+
+}  // namespace
+}  // namespace packtool
+
+namespace packtool {
+namespace {
+
+// What make-setup hands to the check: the package it is about to embed, from memory.
+TEST(CheckCommands, ReadsAPackageFromMemoryAsTheSetupWould) {
+  const std::string commands = "WinExec|$InstallDir\\b.exe\r\n";
+  const std::string package = setup::testpkg::BuildPackage(
+      setup::testpkg::BuildArchive({{"$InstallDir\\a.exe", "x"}}, commands), 1);
+  const PackageContents contents =
+      PackageBytesContents(std::vector<uint8_t>(package.begin(), package.end()), "setup package", 936);
+  EXPECT_EQ(contents.recordNames, std::vector<std::string>{"$InstallDir\\a.exe"});
+  EXPECT_EQ(contents.commandBytes, commands);
+  const CheckReport report = CheckCommands(contents);
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].kind, CheckKind::MissingFile);
+
+  std::vector<uint8_t> damaged(package.begin(), package.end());
+  damaged.back() ^= 1;
+  try {
+    PackageBytesContents(damaged, "setup package", 936);
+    FAIL() << "a damaged package was read";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(e.code(), kExitBadPackage);
+  }
+}
+
+}  // namespace
+}  // namespace packtool
+
+// Through the real executable: the example package the setup embeds, exit codes and messages.
+namespace packtool {
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // stdout and stderr
+};
+
+Outcome RunTool(const std::string& args) {
+  const std::string command = "'" PACKTOOL_PATH "' " + args + " 2>&1";
+  Outcome o;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return o;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) o.out.append(buf, n);
+  const int status = ::pclose(p);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("packtool-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "product" / "InstallDir");
+  std::ofstream(dir / "product" / "InstallDir" / "a.exe") << "x";
+  std::ofstream(dir / "broken.txt", std::ios::binary) << "WinExec|$InstallDir\\a.exe\r\nWinExex|$InstallDir\\a.exe\r\n";
+  std::ofstream(dir / "bad.pkg", std::ios::binary) << "not a package";
+  const std::string example = "'" EXAMPLE_PACKAGE "'";
+  const std::string product = "'" + (dir / "product").string() + "'";
+  const std::string broken = "'" + (dir / "broken.txt").string() + "'";
+
+  const struct {
+    std::string args;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"check " + example, kExitOk, "0 errors, 0 warnings in 12 lines\n"},
+      {"check " + product + " --commands " + broken, kExitCheckFailed,
+       "broken.txt:2: error [unknown-keyword]: unknown keyword \"WinExex\""},
+      {"check " + product, kExitUsage, "needs --commands"},
+      {"check " + example + " --commands " + broken, kExitUsage, "goes with a product folder"},
+      {"check '" + (dir / "none.pkg").string() + "' --commands " + broken, kExitUnreadable, "cannot open"},
+      {"check '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},
+      {"plan " + example + " --json", kExitOk, "\"installPath\": \"C:\\\\Program Files (x86)\\\\Corbelwick\\\\\""},
+      {"plan " + example + " --x64 --install-dir 'D:\\Soft'", kExitOk, "Install folder: D:\\Soft\\Corbelwick\\\n"},
+      {"plan " + example + " --folder 16", kExitUsage, "CSIDL=PATH"},
+      {"plan", kExitUsage, "the package is missing"},
+      {"plan '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.out;
+    EXPECT_NE(o.out.find(c.output), std::string::npos) << c.args << "\n" << o.out;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace packtool

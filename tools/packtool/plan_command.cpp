@@ -1,0 +1,255 @@
+#include "plan_command.h"
+
+#include <cstdio>
+
+#include "cli.h"
+#include "file_io.h"
+#include "json_writer.h"
+#include "list_command.h"
+#include "package/archive_format.h"
+#include "package/md5.h"
+#include "tool_error.h"
+
+namespace packtool {
+namespace {
+
+std::string Md5Hex(const std::string& bytes) {
+  setup::Md5Context context;
+  setup::Md5Init(context);
+  setup::Md5Update(context, bytes.data(), bytes.size());
+  uint8_t digest[16];
+  setup::Md5Final(digest, context);
+  std::string hex;
+  char two[3];
+  for (uint8_t b : digest) {
+    std::snprintf(two, sizeof two, "%02x", b);
+    hex += two;
+  }
+  return hex;
+}
+
+// Seconds since 1970 of a FILETIME (what stat reports as the modification time).
+int64_t UnixSeconds(uint64_t fileTime) {
+  return (static_cast<int64_t>(fileTime) - static_cast<int64_t>(setup::kFileTimeUnixEpoch)) /
+         static_cast<int64_t>(setup::kFileTimeTicksPerSecond);
+}
+
+std::string ValueText(const PlannedValue& v) {
+  if (v.type == 4 || v.type == 11) return v.typeName + " " + v.text;
+  return v.typeName + " \"" + v.text + "\"";
+}
+
+const PlannedKey* UninstallEntry(const InstallPlan& plan) {
+  for (const PlannedKey& k : plan.registry)
+    if (k.root == "HKEY_LOCAL_MACHINE" && k.path == plan.uninstallKey) return &k;
+  return nullptr;
+}
+
+void JsonValues(JsonWriter& json, const std::vector<PlannedValue>& values) {
+  json.Key("values").BeginArray();
+  for (const PlannedValue& v : values) {
+    json.BeginObject().Key("name").String(v.name).Key("type").String(v.typeName).Key("data");
+    if (v.type == 4 || v.type == 11) json.Unsigned(std::stoull(v.text));
+    else json.String(v.text);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+}  // namespace
+
+std::string FormatPlanText(const InstallPlan& plan, const std::string& package) {
+  std::string out;
+  auto line = [&](const std::string& text) { out += text + "\n"; };
+  line("Plan of " + package + ": the " + (plan.x64 ? "64" : "32") +
+       "-bit setup, unattended (\"/s\"), on a fresh machine");
+  line("Install folder: " + plan.installPath);
+  line(std::string("Registry view: ") +
+       (plan.x64 ? "64-bit" : "32-bit (HKEY_LOCAL_MACHINE\\SOFTWARE is SOFTWARE\\WOW6432Node on 64-bit Windows)"));
+
+  line("");
+  line("Files (" + std::to_string(plan.files.size()) + "):");
+  for (const PlannedFile& f : plan.files) {
+    std::string text = "  " + (f.path.empty() ? std::string("(no target path)") : f.path) + "  " +
+                       std::to_string(f.size) + " bytes";
+    if (f.fileTime != 0) text += "  " + FormatFileTime(f.fileTime);
+    if (!f.written) text += "  (not written)";
+    if (f.settingsWritten) text += "  (then the settings entries below are written into it)";
+    line(text);
+  }
+
+  line("");
+  line("Registry:");
+  for (const PlannedKey& k : plan.registry) {
+    line("  " + k.root + "\\" + k.path);
+    if (k.values.empty()) line("    (key only)");
+    for (const PlannedValue& v : k.values) line("    " + v.name + " = " + ValueText(v));
+  }
+
+  line("");
+  line("Links (" + std::to_string(plan.links.size()) + "):");
+  for (const PlannedLink& l : plan.links) {
+    line("  " + l.file);
+    line("    target:      " + l.target);
+    line("    arguments:   " + (l.arguments.empty() ? std::string("(none)") : l.arguments));
+    line("    description: " + (l.description.empty() ? std::string("(none)") : l.description));
+    line("    icon:        " + (l.icon.empty() ? std::string("(the target's)") : l.icon + ",0"));
+  }
+
+  line("");
+  line("Programs started when the setup finishes (" + std::to_string(plan.starts.size()) + "):");
+  for (const PlannedStart& s : plan.starts) {
+    line(std::string("  ") + (s.hidden ? "hidden" : "shown") + (s.wait ? ", waited for" : ", not waited for") +
+         ": " + s.commandLine);
+  }
+
+  line("");
+  line("Settings entries written:");
+  for (const PlannedSetting& s : plan.settings) line("  " + s.file + " [" + s.section + "] " + s.key + " = " + s.value);
+
+  line("");
+  line("Uninstall manifest " + plan.manifestPath + " (" + std::to_string(plan.manifestBytes.size()) +
+       " bytes, MD5 " + Md5Hex(plan.manifestBytes) + "):");
+  for (const std::string& m : plan.manifestLines) line("  " + m);
+
+  line("");
+  line("Uninstall entry HKEY_LOCAL_MACHINE\\" + plan.uninstallKey + ":");
+  if (const PlannedKey* entry = UninstallEntry(plan))
+    for (const PlannedValue& v : entry->values) line("  " + v.name + " = " + ValueText(v));
+
+  line("");
+  line(std::string("Restart of Windows needed: ") + (plan.restartNeeded ? "yes" : "no"));
+  return out;
+}
+
+std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("package").String(package);
+  json.Key("setup").String(plan.x64 ? "x64" : "x86");
+  json.Key("installPath").String(plan.installPath);
+  json.Key("registryView").String(plan.x64 ? "64-bit" : "32-bit");
+  json.Key("folders").BeginObject();
+  for (const auto& [csidl, path] : plan.folders) json.Key(std::to_string(csidl)).String(path);
+  json.EndObject();
+
+  json.Key("files").BeginArray();
+  for (const PlannedFile& f : plan.files) {
+    json.BeginObject().Key("path").String(f.path).Key("size").Unsigned(f.size);
+    if (f.fileTime != 0) {
+      json.Key("fileTime").Unsigned(f.fileTime).Key("time").String(FormatFileTime(f.fileTime));
+      json.Key("unixTime").Number(UnixSeconds(f.fileTime));
+    }
+    json.Key("written").Bool(f.written).Key("settingsWritten").Bool(f.settingsWritten).EndObject();
+  }
+  json.EndArray();
+
+  json.Key("registry").BeginArray();
+  for (const PlannedKey& k : plan.registry) {
+    json.BeginObject().Key("root").String(k.root).Key("key").String(k.path);
+    JsonValues(json, k.values);
+    json.EndObject();
+  }
+  json.EndArray();
+
+  json.Key("links").BeginArray();
+  for (const PlannedLink& l : plan.links) {
+    json.BeginObject()
+        .Key("file").String(l.file)
+        .Key("target").String(l.target)
+        .Key("arguments").String(l.arguments)
+        .Key("description").String(l.description)
+        .Key("icon").String(l.icon)
+        .Key("iconIndex").Number(0)
+        .Key("showCommand").Number(l.showCommand)
+        .EndObject();
+  }
+  json.EndArray();
+
+  json.Key("starts").BeginArray();
+  for (const PlannedStart& s : plan.starts) {
+    json.BeginObject()
+        .Key("commandLine").String(s.commandLine)
+        .Key("show").String(s.hidden ? "hidden" : "normal")
+        .Key("wait").Bool(s.wait)
+        .Key("byPath").Bool(s.applicationName)
+        .EndObject();
+  }
+  json.EndArray();
+
+  json.Key("settings").BeginArray();
+  for (const PlannedSetting& s : plan.settings) {
+    json.BeginObject()
+        .Key("file").String(s.file)
+        .Key("section").String(s.section)
+        .Key("key").String(s.key)
+        .Key("value").String(s.value)
+        .EndObject();
+  }
+  json.EndArray();
+
+  json.Key("manifest").BeginObject();
+  json.Key("path").String(plan.manifestPath);
+  json.Key("size").Unsigned(plan.manifestBytes.size());
+  json.Key("md5").String(Md5Hex(plan.manifestBytes));
+  json.Key("lines").BeginArray();
+  for (const std::string& m : plan.manifestLines) json.String(m);
+  json.EndArray();
+  json.EndObject();
+
+  json.Key("uninstallEntry").BeginObject();
+  json.Key("root").String("HKEY_LOCAL_MACHINE").Key("key").String(plan.uninstallKey);
+  const PlannedKey* entry = UninstallEntry(plan);
+  JsonValues(json, entry ? entry->values : std::vector<PlannedValue>());
+  json.EndObject();
+
+  json.Key("restartNeeded").Bool(plan.restartNeeded);
+  json.EndObject();
+  return json.Text();
+}
+
+int RunPlanCommand(int argc, char** argv) {
+  std::string file;
+  bool asJson = false;
+  PlanOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--json") {
+      asJson = true;
+    } else if (arg == "--x64") {
+      options.x64 = true;
+    } else if (arg == "--install-dir") {
+      options.installDir = OptionValue(argc, argv, i);
+      if (options.installDir.empty()) throw ToolError(kExitUsage, "--install-dir: a folder is needed");
+    } else if (arg == "--folder") {
+      const std::string folderOption = OptionValue(argc, argv, i);
+      const size_t eq = folderOption.find('=');
+      if (eq == std::string::npos || eq + 1 == folderOption.size())
+        throw ToolError(kExitUsage, "--folder: CSIDL=PATH expected, got " + folderOption);
+      const int csidl = static_cast<int>(ParseNumber(folderOption.substr(0, eq), "--folder", 0, 255));
+      std::string path = folderOption.substr(eq + 1);
+      while (path.size() > 3 && path.back() == '\\') path.pop_back();  // the shell gives none
+      options.folders[csidl] = path;
+    } else if (arg == "--codepage") {
+      options.codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw ToolError(kExitUsage, "plan: unknown option " + arg);
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      throw ToolError(kExitUsage, "plan: unexpected argument " + arg);
+    }
+  }
+  if (file.empty()) throw ToolError(kExitUsage, "plan: the package is missing");
+#ifdef _WIN32
+  throw ToolError(kExitHostOnly, "plan runs on the build host (Linux) only");
+#else
+  const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
+  const InstallPlan plan = PlanInstall(bytes, options);
+  const std::string text = asJson ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return kExitOk;
+#endif
+}
+
+}  // namespace packtool
