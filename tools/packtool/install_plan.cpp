@@ -16,6 +16,7 @@
 #include "package/decode_thread.h"
 #include "platform/codepage.h"
 #include "platform/libraries_host.h"
+#include "platform/paths.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
 #include "platform/shell_folders_host.h"
@@ -91,6 +92,9 @@ class RecordingFiles : public setup::IFileSystem {
     return result;
   }
   setup::OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+  // The plan's paths are the setup's own ("C:\\..."), read relative to the plan's folder.
+  bool IsAbsolutePath(const std::u16string& p) override { return setup::IsWindowsAbsolutePath(p); }
+  bool IsLink(const std::u16string& p) override { return real().IsLink(p); }
 
  private:
   static setup::IFileSystem& real() { return setup::SystemFileSystem(); }

@@ -107,13 +107,15 @@ uint32_t IndependentChecksum(Bytes f, uint32_t at) {
   return static_cast<uint32_t>(sum) + length;
 }
 
-// A package of one small file with the given version text, by packtool's own writer.
-Bytes MakePackage(const std::string& name, const std::string& data, const std::string& version) {
+// A package of one small file with the given version text, by packtool's own writer. The default
+// command is one that packtool check accepts.
+Bytes MakePackage(const std::string& name, const std::string& data, const std::string& version,
+                  const std::string& commands = "WriteReg|HKEY_LOCAL_MACHINE\\Software\\Halvoret|Test|REG_SZ|1") {
   packtool::ArchiveFile f;
   f.name = name;
   f.data.assign(data.begin(), data.end());
   f.lastWriteTime = 132000000000000000ull;
-  const Bytes archive = packtool::BuildArchive({f}, Bytes{'C', 'r', 'e', 'a', 't', 'e', 'S', 'h', 'o', 'r', 't', 'C', 'u', 't'});
+  const Bytes archive = packtool::BuildArchive({f}, Bytes(commands.begin(), commands.end()));
   return packtool::AssemblePackage(packtool::EncodeLzmaAlone(archive, {}), version, 1);
 }
 
@@ -436,3 +438,16 @@ TEST(ApplicationIcon, HoldsThe16To256PixelSizes) {
 }
 
 }  // namespace
+
+TEST_F(MakeSetup, ACommandListWithAnErrorStopsItUnlessForced) {
+  // A keyword the setup does not know: the setup would skip the line without a word.
+  WriteBytes(package_, MakePackage("$InstallDir\\readme.txt", "read me", "2.5", "WriteRge|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|1"));
+  const fs::path stub = Fixture("fixture_x86_64.exe");
+  const Outcome refused = Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " -o " + Q(dir_ / "a.exe"));
+  EXPECT_EQ(refused.code, packtool::kExitCheckFailed);
+  EXPECT_NE(refused.err.find(":1: error [unknown-keyword]"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ / "a.exe"));
+  const Outcome forced = Packtool("--stub " + Q(stub) + " --package " + Q(package_) + " --force -o " + Q(dir_ / "a.exe"));
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_TRUE(fs::exists(dir_ / "a.exe"));
+}
