@@ -2,6 +2,8 @@
 // ResStream), writes every file of the archive to its target path with its stored last-write time,
 // records the paths in the session's FileList, loads the install commands into its CmdList, and
 // ends by handing exactly one result code, and the package stream, back to the main window.
+// Before the first file it creates the install root, if missing, with a protected DACL
+// (MakeProtectedDirEx).
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
 // main thread through Synchronize, PostResult is called on the worker as its very last act.

@@ -19,6 +19,12 @@ std::u16string GetFilePath(int csidl, IShellFolders& shell);
 // each prefix that is not an existing folder is created. Failures are ignored.
 void MakeDirEx(const std::u16string& path, IFileSystem& fs);
 
+// MakeDirEx for an install root: the topmost folder that it has to create is created with
+// IFileSystem::CreateProtectedDir and the ones below it with CreateDir, so that they inherit its
+// protection. Folders that exist are left as they are. The folder that was created protected,
+// or empty when every folder existed or its creation failed.
+std::u16string MakeProtectedDirEx(const std::u16string& path, IFileSystem& fs);
+
 // The folder part of a path: the text up to its last backslash, without that backslash except
 // for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.
 std::u16string ExtractFileDir(const std::u16string& path);

@@ -10,10 +10,13 @@
 
 #include "forms/application.h"
 #include "forms/form.h"
+#include "platform/codepage.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
+#include "ui/desktop_shell_open.h"
 #include "ui/install_flow.h"
+#include "ui/link_opener.h"
 
 namespace setup {
 namespace {
@@ -39,6 +42,22 @@ NOTIFYICONDATAA TrayRecord(TForm& form) {
   data.uID = 0;
   return data;
 }
+
+class Win32LinkOpeners : public ILinkOpeners {
+ public:
+  OsResult OpenThroughDesktop(const std::string& addressAnsi) override {
+    return ShellExecuteThroughDesktop(FromAnsi(addressAnsi));
+  }
+  OsResult OpenHere(const std::string& addressAnsi) override {
+    const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const INT_PTR code = reinterpret_cast<INT_PTR>(r);
+    if (code > 32) return kOsSuccess;
+    // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
+    // the Win32 codes for a missing file, path or access).
+    const DWORD error = ::GetLastError();
+    return FailedWith(error != ERROR_SUCCESS ? error : static_cast<uint32_t>(code));
+  }
+};
 
 class Win32MainFormShell : public IMainFormShell {
  public:
@@ -87,13 +106,8 @@ class Win32MainFormShell : public IMainFormShell {
   }
 
   OsResult OpenUrl(const std::string& addressAnsi) override {
-    const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    const INT_PTR code = reinterpret_cast<INT_PTR>(r);
-    if (code > 32) return kOsSuccess;
-    // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
-    // the Win32 codes for a missing file, path or access).
-    const DWORD error = ::GetLastError();
-    return FailedWith(error != ERROR_SUCCESS ? error : static_cast<uint32_t>(code));
+    Win32LinkOpeners openers;
+    return OpenLinkUnelevated(addressAnsi, openers);
   }
 
   OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override {
