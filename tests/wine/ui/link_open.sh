@@ -1,51 +1,59 @@
 #!/usr/bin/env bash
-# The agreement link opens through the main window's shell: the handler registered for the
-# address's scheme (a recorder standing in for the browser) receives the address unchanged.
-# Where wine's explorer offers the desktop shell, that way is checked on its own too: the
-# handler is then started by explorer, not by the setup's process.
-# Usage: link_open.sh <link_open_check.exe> <arg_recorder.exe>
+# The agreement link opens through the main window's shell, unelevated where a desktop shell
+# runs: the program registered for the address's scheme (link_open_check.exe in its "record"
+# role, standing in for the browser) gets the address unchanged and is started by the desktop's
+# explorer, not by the setup's process. Where this wine offers no desktop shell, the main
+# window's shell falls back to its own ShellExecute: the handler still gets the address.
+# Usage: link_open.sh <link_open_check.exe>
 set -uo pipefail
-check=$1 recorder=$2
+check=$1
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
+expect() {
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else fail "$1: got '$2', want '$3'"; fi
+}
 
 browser_dir="$WINEPREFIX/drive_c/browser"
 mkdir -p "$browser_dir"
-cp "$recorder" "$browser_dir/browser.exe"
-record="$browser_dir/browser.exe.args.txt"
-key='HKCU\Software\Classes\ostravin-agreement'
+cp "$check" "$browser_dir/browser.exe"
+record="$browser_dir/handler.txt"
+key='HKCR\ostravin-agreement'
 wine reg add "$key" /ve /d 'URL:Ostravin agreement' /f >/dev/null 2>&1
 wine reg add "$key" /v 'URL Protocol' /d '' /f >/dev/null 2>&1
-wine reg add "$key\\shell\\open\\command" /ve /d '"C:\browser\browser.exe" "%1"' /f >/dev/null 2>&1
+wine reg add "$key\\shell\\open\\command" /ve /d '"C:\browser\browser.exe" record "%1"' /f >/dev/null 2>&1
 
 address='ostravin-agreement://halvoret.example/agreement.html?lang=zh&v=1'
-wait_record() {
+# handler_field <name>: the field of the handler's record once it is written ('' after 30 s).
+handler_field() {
   for _ in $(seq 1 150); do
-    [ -s "$record" ] && return 0
+    if [ -s "$record" ] && grep -q '^address=' "$record"; then
+      sed -n "s/^$1=//p" "$record" | tr -d '\r' | tr 'A-Z' 'a-z'
+      return
+    fi
     sleep 0.2
   done
-  return 1
 }
 
-out=$(timeout 120 wine "$check" open "$address" 2>/dev/null | tr -d '\r')
-[ "$out" == "result 0" ] && echo "ok: opened" || fail "the main window's shell did not open the link: $out"
-if wait_record; then
-  got=$(head -n1 "$record" | tr -d '\r')
-  [[ "$got" == *"\"$address\""* ]] && echo "ok: the handler got the address unchanged" \
-    || fail "the handler's command line: $got"
+# The desktop shell's way on its own: does this wine offer it?
+out=$(timeout 120 wine "$check" desktop "$address" 2>/dev/null | tr -d '\r')
+if [ "$out" == "result 0" ]; then
+  expect "the desktop shell started the handler" "$(handler_field parent)" explorer.exe
+  expected_parent=explorer.exe
 else
-  fail "the handler for the address was never started"
+  echo "note: no desktop shell way in this wine ($out): the fallback is what is checked below"
+  expected_parent=""
 fi
 
 rm -f "$record"
-out=$(timeout 120 wine "$check" desktop "$address" 2>/dev/null | tr -d '\r')
-if [ "$out" == "result 0" ]; then
-  if wait_record; then
-    echo "ok: the desktop shell started the handler"
-  else
-    fail "the desktop shell reported success but started nothing"
-  fi
+out=$(timeout 120 wine "$check" open "$address" 2>/dev/null | tr -d '\r')
+expect "the main window's shell opened the link" "$out" "result 0"
+parent=$(handler_field parent)
+if [ -n "$expected_parent" ]; then
+  expect "the handler's parent" "$parent" "$expected_parent"
 else
-  echo "note: no desktop shell way here ($out); the main window's shell fell back to its own ShellExecute"
+  # The caller may have ended before the handler looked ("?"); it is not the desktop's explorer.
+  [ -n "$parent" ] && [ "$parent" != explorer.exe ] && echo "ok: the handler was started by the caller" \
+    || fail "the handler's parent: '$parent'"
 fi
+expect "the handler got the address unchanged" "$(sed -n 's/^address=//p' "$record" 2>/dev/null | tr -d '\r')" "$address"
 exit $status
