@@ -11,6 +11,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "platform/codepage.h"
+#include "platform/shell32_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
@@ -49,7 +50,7 @@ class Win32LinkOpeners : public ILinkOpeners {
     return ShellExecuteThroughDesktop(FromAnsi(addressAnsi));
   }
   OsResult OpenHere(const std::string& addressAnsi) override {
-    const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE r = shell32::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     const INT_PTR code = reinterpret_cast<INT_PTR>(r);
     if (code > 32) return kOsSuccess;
     // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
@@ -92,7 +93,7 @@ class Win32MainFormShell : public IMainFormShell {
     info.pszDisplayName = nullptr;
     info.lpszTitle = W(prompt);
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_VALIDATE;
-    const UniqueCoTaskMem<ITEMIDLIST> item(::SHBrowseForFolderW(&info));
+    const UniqueCoTaskMem<ITEMIDLIST> item(shell32::SHBrowseForFolderW(&info));
 
     ::SetErrorMode(oldMode);
     for (HWND w : disabled) ::EnableWindow(w, TRUE);
@@ -100,7 +101,7 @@ class Win32MainFormShell : public IMainFormShell {
     std::optional<std::u16string> result;
     if (item) {
       wchar_t path[MAX_PATH] = {};
-      if (::SHGetPathFromIDListW(item.Get(), path) && path[0]) result = FromW(path);
+      if (shell32::SHGetPathFromIDListW(item.Get(), path) && path[0]) result = FromW(path);
     }
     return result;
   }
@@ -117,12 +118,12 @@ class Win32MainFormShell : public IMainFormShell {
     data.hIcon = ApplicationIcon();
     const size_t n = tipAnsi.size() < sizeof(data.szTip) - 1 ? tipAnsi.size() : sizeof(data.szTip) - 1;
     std::memcpy(data.szTip, tipAnsi.data(), n);
-    return Checked(::Shell_NotifyIconA(NIM_ADD, &data));
+    return Checked(shell32::Shell_NotifyIconA(NIM_ADD, &data));
   }
 
   OsResult RemoveTrayIcon(TForm& form) override {
     NOTIFYICONDATAA data = TrayRecord(form);
-    return Checked(::Shell_NotifyIconA(NIM_DELETE, &data));
+    return Checked(shell32::Shell_NotifyIconA(NIM_DELETE, &data));
   }
 
   char16_t DecimalSeparator() override {

@@ -5,7 +5,7 @@
 # Everything else is loaded at run time from the system folder. shell32 and shlwapi are KnownDLLs
 # but not allowed: what they need in turn would be loaded at process start, before the entry
 # narrows the search (shlwapi needs shcore, which is no KnownDLL before Windows 10 and which wine
-# finds beside the setup); shell32 is delay-loaded instead.
+# finds beside the setup); shell32's functions are bound at run time instead.
 # Usage: import_table.sh <objdump> <exe>
 set -uo pipefail
 objdump=$1 exe=$2

@@ -24,9 +24,12 @@ log="$WINEPREFIX/drive_c/planted.log"
 downloads="$WINEPREFIX/drive_c/users/Public/Downloads"
 mkdir -p "$downloads"
 
-# The marker works: loaded by full path, it writes its line.
+# The marker works: loaded by full path, it writes its line (through the rundll32 of the DLL's
+# own machine type: syswow64 holds the 32-bit one).
 cp "$planted" "$downloads/marker_probe.dll"
-timeout 60 wine rundll32.exe 'C:\users\Public\Downloads\marker_probe.dll,Probe' >/dev/null 2>&1
+rundll32='C:\windows\system32\rundll32.exe'
+[ "${LANE_PE_MACHINE:-8664}" == 14c ] && rundll32='C:\windows\syswow64\rundll32.exe'
+timeout 60 wine "$rundll32" 'C:\users\Public\Downloads\marker_probe.dll,Probe' >/dev/null 2>&1
 if grep -aq 'marker_probe' <(iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null); then
   echo "ok: the marker DLL writes its line when loaded"
 else
