@@ -7,7 +7,7 @@ namespace setup {
 HardwareIdResult ReadHardwareId(const std::u16string& libraryPath, IFileSystem& files, ILibraries& libraries) {
   HardwareIdResult result;
   if (!files.FileExists(libraryPath)) return result;
-  const auto loaded = libraries.Load(ToAnsi(libraryPath));
+  const auto loaded = libraries.Load(libraryPath);
   if (!loaded) {
     result.status = HardwareIdStatus::LoadFailed;
     result.loadError = loaded.error();

@@ -14,18 +14,19 @@ namespace setup {
 enum class HardwareIdStatus {
   Found = 0,
   NoLibrary = 1,   // the file does not exist
-  LoadFailed = 2,  // LoadLibraryA refused it
+  LoadFailed = 2,  // the loader refused it
   Incomplete = 3,  // an export is missing or gave empty text
 };
 
 struct HardwareIdResult {
   HardwareIdStatus status = HardwareIdStatus::NoLibrary;
   std::u16string idText;  // Found: client UUID, "-", hardware id
-  OsResult loadError;     // LoadFailed: why LoadLibraryA refused the library
+  OsResult loadError;     // LoadFailed: why the loader refused the library
 };
 
-// Loads the library at `libraryPath`, calls getVireoUUID then gethardid (each only when exported),
-// and releases it.
+// Loads the library at `libraryPath` (absolute; passed to the loader as it is, in UTF-16, so a
+// folder name outside the ANSI code page still loads), calls getVireoUUID then gethardid (each
+// only when exported), and releases it.
 HardwareIdResult ReadHardwareId(const std::u16string& libraryPath, IFileSystem& files, ILibraries& libraries);
 
 }  // namespace setup

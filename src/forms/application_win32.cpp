@@ -8,6 +8,7 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/gdi.h"
+#include "platform/libraries.h"
 #include "platform/text.h"
 
 namespace setup {
@@ -52,6 +53,21 @@ TForm* FormOf(HWND hwnd) {
   return reinterpret_cast<TForm*>(::GetWindowLongPtrW(root, GWLP_USERDATA));
 }
 
+// comctl32 is not one of the KnownDLLs, so it is not in the import table (a copy beside the setup
+// would be loaded before the entry runs): it is loaded from the system folder (the version 6
+// that the manifest names) and stays loaded for the process, since its classes live in it.
+void RegisterCommonControls() {
+  const HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll");
+  if (!comctl32) return;
+  using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(::GetProcAddress(comctl32, "InitCommonControlsEx")));
+  if (!init) return;
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof(icc);
+  icc.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+  init(&icc);
+}
+
 }  // namespace
 
 struct TApplication::HostQueue {};
@@ -61,10 +77,7 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  INITCOMMONCONTROLSEX icc{};
-  icc.dwSize = sizeof(icc);
-  icc.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-  ::InitCommonControlsEx(&icc);
+  RegisterCommonControls();
   HINSTANCE inst = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

@@ -66,6 +66,10 @@ PackageResult TDecodeThread::Extract() {
   session_.FileList->Clear();
   session_.FileList->Add(u"[Files]");
 
+  // The install root first, so that the first folder the setup creates for it is the protected
+  // one; the folders of the files below it then inherit its permissions. An existing folder (an
+  // earlier installation, a folder the user made) keeps the permissions it has.
+  MakeProtectedDirEx(installPath_, seams_.files);
   ExtractFiles(header.FileCount);
 
   package_->Clear();

@@ -4,6 +4,8 @@
 // ends by handing exactly one result code, and the package stream, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.
+// Before the first file it creates the install root, if missing, with a protected DACL
+// (MakeProtectedDirEx).
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
 // main thread through Synchronize, PostResult is called on the worker as its very last act.

@@ -28,6 +28,14 @@ class IFileSystem {
   virtual bool FileExists(const std::u16string& path) = 0;       // a file, not a folder
   virtual bool DirectoryExists(const std::u16string& path) = 0;
   virtual OsResult CreateDir(const std::u16string& path) = 0;    // one level (CreateDirectoryW)
+  // One level, created with an explicit protected DACL instead of its parent's inherited one:
+  // SYSTEM and Administrators full control, Users read and execute, each inherited by every file
+  // and folder below (OI|CI), nothing inherited from above (SE_DACL_PROTECTED); well-known SIDs,
+  // so any language of Windows. For the top folder the setup creates for an installation: under
+  // a folder such as C:\ it would otherwise inherit write access for every user, who could then
+  // replace the programs that the elevated setup and the product start. An existing folder is
+  // not touched (ERROR_ALREADY_EXISTS). The host has no ACLs: mode 0755 says the same there.
+  virtual OsResult CreateProtectedDir(const std::u16string& path) = 0;
   virtual OsResult DeleteFile(const std::u16string& path) = 0;   // DeleteFileW
   virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
   // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows deletes the file at its next start.

@@ -55,6 +55,7 @@ class HostFileSystem : public IFileSystem {
     // ENOENT from mkdir is a missing folder above: Windows says ERROR_PATH_NOT_FOUND.
     return FailedWith(errno == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(errno));
   }
+  OsResult CreateProtectedDir(const std::u16string& path) override { return CreateDir(path); }
 
   OsResult DeleteFile(const std::u16string& path) override {
     if (path.empty()) return kEmptyPath;

@@ -10,6 +10,50 @@
 namespace setup {
 namespace {
 
+// The security descriptor of a protected folder (see IFileSystem::CreateProtectedDir), built in
+// place: the descriptor points into the ACL and the ACL holds copies of the SIDs.
+struct ProtectedFolderSecurity {
+  static constexpr DWORD kInherit = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+  // Three allow entries, each with a SID of at most SECURITY_MAX_SID_SIZE bytes.
+  static constexpr DWORD kAclBytes = sizeof(ACL) + 3 * (sizeof(ACCESS_ALLOWED_ACE) + SECURITY_MAX_SID_SIZE);
+
+  SECURITY_DESCRIPTOR descriptor{};
+  alignas(DWORD) BYTE acl[kAclBytes]{};
+  OsResult built;
+
+  ProtectedFolderSecurity() {
+    const struct {
+      WELL_KNOWN_SID_TYPE sid;
+      DWORD access;
+    } entries[] = {
+        {WinLocalSystemSid, FILE_ALL_ACCESS},
+        {WinBuiltinAdministratorsSid, FILE_ALL_ACCESS},
+        {WinBuiltinUsersSid, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+    };
+    PACL list = reinterpret_cast<PACL>(acl);
+    if (!::InitializeAcl(list, kAclBytes, ACL_REVISION)) {
+      built = LastOsError();
+      return;
+    }
+    for (const auto& e : entries) {
+      alignas(DWORD) BYTE sid[SECURITY_MAX_SID_SIZE];
+      DWORD sidBytes = sizeof(sid);
+      if (!::CreateWellKnownSid(e.sid, nullptr, sid, &sidBytes) ||
+          !::AddAccessAllowedAceEx(list, ACL_REVISION, kInherit, e.access, sid)) {
+        built = LastOsError();
+        return;
+      }
+    }
+    if (!::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) ||
+        !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+      built = LastOsError();
+    }
+  }
+  ProtectedFolderSecurity(const ProtectedFolderSecurity&) = delete;
+  ProtectedFolderSecurity& operator=(const ProtectedFolderSecurity&) = delete;
+};
+
 class FileSystemWin32 : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override {
@@ -21,6 +65,14 @@ class FileSystemWin32 : public IFileSystem {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
   OsResult CreateDir(const std::u16string& path) override { return Checked(::CreateDirectoryW(W(path), nullptr)); }
+  OsResult CreateProtectedDir(const std::u16string& path) override {
+    ProtectedFolderSecurity security;
+    if (!security.built.ok()) return security.built;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &security.descriptor, FALSE};
+    // Created with its descriptor in one call: there is no moment at which the folder exists
+    // with the inherited one.
+    return Checked(::CreateDirectoryW(W(path), &attributes));
+  }
   OsResult DeleteFile(const std::u16string& path) override { return Checked(::DeleteFileW(W(path))); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return Checked(::MoveFileW(W(from), W(to)));

@@ -23,9 +23,9 @@ class HostLoadedLibrary : public ILoadedLibrary {
 
 }  // namespace
 
-OsValue<std::unique_ptr<ILoadedLibrary>> HostLibraries::Load(const std::string& pathAnsi) {
-  loads.push_back(pathAnsi);
-  auto it = libraries.find(pathAnsi);
+OsValue<std::unique_ptr<ILoadedLibrary>> HostLibraries::Load(const std::u16string& fullPath) {
+  loads.push_back(fullPath);
+  auto it = libraries.find(fullPath);
   if (it == libraries.end()) return FailedWith(kErrorModNotFound);
   return std::unique_ptr<ILoadedLibrary>(std::make_unique<HostLoadedLibrary>(*this, it->second));
 }

@@ -1,5 +1,5 @@
-// Host side of the library seam: a library "loads" when its ANSI path is in `libraries`; its
-// exports answer with fixed texts. Tests read `loads` and `calls`.
+// Host side of the library seam: a library "loads" when its path is in `libraries`; its exports
+// answer with fixed texts. Tests read `loads` and `calls`.
 #pragma once
 
 #include <map>
@@ -14,10 +14,10 @@ class HostLibraries : public ILibraries {
  public:
   using Exports = std::map<std::string, std::string>;  // export name -> text it writes
 
-  OsValue<std::unique_ptr<ILoadedLibrary>> Load(const std::string& pathAnsi) override;
+  OsValue<std::unique_ptr<ILoadedLibrary>> Load(const std::u16string& fullPath) override;
 
-  std::map<std::string, Exports> libraries;
-  std::vector<std::string> loads;  // every path asked for
+  std::map<std::u16string, Exports> libraries;
+  std::vector<std::u16string> loads;  // every path asked for, as given
   std::vector<std::string> calls;  // every export called, in order
   int freed = 0;                   // libraries released
 };

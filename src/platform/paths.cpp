@@ -12,7 +12,12 @@ std::u16string GetFilePath(int csidl, IShellFolders& shell) {
   return path ? FromAnsi(*path) : std::u16string();
 }
 
-void MakeDirEx(const std::u16string& path, IFileSystem& fs) {
+namespace {
+
+// Walks `path` from its drive root ("D:\" when it holds ":\", else from its first character) one
+// component at a time and calls `create` for every prefix that is not an existing folder.
+template <typename Create>
+void ForEachMissingFolder(const std::u16string& path, IFileSystem& fs, Create create) {
   if (path.empty()) return;
   std::u16string start;
   std::u16string_view remainder;
@@ -28,9 +33,29 @@ void MakeDirEx(const std::u16string& path, IFileSystem& fs) {
     const size_t slash = remainder.find(u'\\');
     start += remainder.substr(0, slash);
     remainder = slash == std::u16string_view::npos ? std::u16string_view() : remainder.substr(slash + 1);
-    if (!fs.DirectoryExists(start)) fs.CreateDir(start);
+    if (!fs.DirectoryExists(start)) create(start);
     start += u'\\';
   }
+}
+
+}  // namespace
+
+void MakeDirEx(const std::u16string& path, IFileSystem& fs) {
+  ForEachMissingFolder(path, fs, [&fs](const std::u16string& folder) { fs.CreateDir(folder); });
+}
+
+std::u16string MakeProtectedDirEx(const std::u16string& path, IFileSystem& fs) {
+  std::u16string protectedFolder;
+  bool first = true;
+  ForEachMissingFolder(path, fs, [&](const std::u16string& folder) {
+    if (first) {
+      first = false;
+      if (fs.CreateProtectedDir(folder).ok()) protectedFolder = folder;
+    } else {
+      fs.CreateDir(folder);
+    }
+  });
+  return protectedFolder;
 }
 
 std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string& path, IFileSystem& fs) {

@@ -26,6 +26,12 @@ void MakeDirEx(const std::u16string& path, IFileSystem& fs);
 // backslash; compared without regard to case). `folder` itself and what lies above it are not
 // looked at: that is where the user chose to install.
 std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string& path, IFileSystem& fs);
+// MakeDirEx for an install root: the topmost folder that it has to create is created with
+// IFileSystem::CreateProtectedDir and the ones below it with CreateDir, so that they inherit its
+// protection. Folders that exist are left as they are. The folder that was created protected,
+// or empty when every folder existed or its creation failed.
+std::u16string MakeProtectedDirEx(const std::u16string& path, IFileSystem& fs);
+
 
 // The folder part of a path: the text up to its last backslash, without that backslash except
 // for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell32_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
@@ -88,7 +89,7 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     info.lpFile = W(file);
     info.lpParameters = parameters ? W(*parameters) : nullptr;
     info.nShow = SW_SHOWNORMAL;
-    return Checked(::ShellExecuteExW(&info));
+    return Checked(shell32::ShellExecuteExW(&info));
   }
 
  private:

@@ -31,7 +31,9 @@ class IMainFormShell {
   // application's window; the chosen folder's path, or nothing on cancel. The application's other
   // windows are disabled and critical-error boxes suppressed while it is open.
   virtual std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) = 0;
-  // ShellExecuteA(no owner, "open", address, no parameters, no folder, SW_SHOWNORMAL).
+  // Opens the address with the desktop user's rights where a desktop shell runs
+  // (OpenLinkUnelevated: ShellExecuteThroughDesktop), else with ShellExecuteA(no owner, "open",
+  // address, no parameters, no folder, SW_SHOWNORMAL) from this process.
   virtual OsResult OpenUrl(const std::string& addressAnsi) = 0;
   // Shell_NotifyIconA NIM_ADD / NIM_DELETE of the form's icon (uID 0, callback message 1125,
   // the application's icon, tip `tipAnsi`).

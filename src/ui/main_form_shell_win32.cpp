@@ -10,10 +10,14 @@
 
 #include "forms/application.h"
 #include "forms/form.h"
+#include "platform/codepage.h"
+#include "platform/shell32_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
+#include "ui/desktop_shell_open.h"
 #include "ui/install_flow.h"
+#include "ui/link_opener.h"
 
 namespace setup {
 namespace {
@@ -48,6 +52,22 @@ NOTIFYICONDATAA TrayRecord(TForm& form) {
   return data;
 }
 
+class Win32LinkOpeners : public ILinkOpeners {
+ public:
+  OsResult OpenThroughDesktop(const std::string& addressAnsi) override {
+    return ShellExecuteThroughDesktop(FromAnsi(addressAnsi));
+  }
+  OsResult OpenHere(const std::string& addressAnsi) override {
+    const HINSTANCE r = shell32::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const INT_PTR code = reinterpret_cast<INT_PTR>(r);
+    if (code > 32) return kOsSuccess;
+    // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
+    // the Win32 codes for a missing file, path or access).
+    const DWORD error = ::GetLastError();
+    return FailedWith(error != ERROR_SUCCESS ? error : static_cast<uint32_t>(code));
+  }
+};
+
 class Win32MainFormShell : public IMainFormShell {
  public:
   OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override {
@@ -81,7 +101,7 @@ class Win32MainFormShell : public IMainFormShell {
     info.pszDisplayName = nullptr;
     info.lpszTitle = W(prompt);
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_VALIDATE;
-    const UniqueCoTaskMem<ITEMIDLIST> item(::SHBrowseForFolderW(&info));
+    const UniqueCoTaskMem<ITEMIDLIST> item(shell32::SHBrowseForFolderW(&info));
 
     ::SetErrorMode(oldMode);
     for (HWND w : disabled) ::EnableWindow(w, TRUE);
@@ -89,19 +109,14 @@ class Win32MainFormShell : public IMainFormShell {
     std::optional<std::u16string> result;
     if (item) {
       wchar_t path[MAX_PATH] = {};
-      if (::SHGetPathFromIDListW(item.Get(), path) && path[0]) result = FromW(path);
+      if (shell32::SHGetPathFromIDListW(item.Get(), path) && path[0]) result = FromW(path);
     }
     return result;
   }
 
   OsResult OpenUrl(const std::string& addressAnsi) override {
-    const HINSTANCE r = ::ShellExecuteA(nullptr, "open", addressAnsi.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    const INT_PTR code = reinterpret_cast<INT_PTR>(r);
-    if (code > 32) return kOsSuccess;
-    // The last error, else the small code ShellExecute returned (its SE_ERR_ numbers match
-    // the Win32 codes for a missing file, path or access).
-    const DWORD error = ::GetLastError();
-    return FailedWith(error != ERROR_SUCCESS ? error : static_cast<uint32_t>(code));
+    Win32LinkOpeners openers;
+    return OpenLinkUnelevated(addressAnsi, openers);
   }
 
   OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override {
@@ -111,12 +126,12 @@ class Win32MainFormShell : public IMainFormShell {
     data.hIcon = ApplicationIcon();
     const size_t n = tipAnsi.size() < sizeof(data.szTip) - 1 ? tipAnsi.size() : sizeof(data.szTip) - 1;
     std::memcpy(data.szTip, tipAnsi.data(), n);
-    return Checked(::Shell_NotifyIconA(NIM_ADD, &data));
+    return Checked(shell32::Shell_NotifyIconA(NIM_ADD, &data));
   }
 
   OsResult RemoveTrayIcon(TForm& form) override {
     NOTIFYICONDATAA data = TrayRecord(form);
-    return Checked(::Shell_NotifyIconA(NIM_DELETE, &data));
+    return Checked(shell32::Shell_NotifyIconA(NIM_DELETE, &data));
   }
 
   char16_t DecimalSeparator() override {

@@ -32,6 +32,7 @@ class FakeFileSystem : public IFileSystem {
     dirs.insert(path);
     return kOsSuccess;
   }
+  OsResult CreateProtectedDir(const std::u16string& path) override { return CreateDir(path); }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }

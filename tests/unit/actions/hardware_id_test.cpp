@@ -31,7 +31,7 @@ TEST(HardwareId, Outcomes) {
     FakeFileSystem files;
     if (c.fileExists) files.files.insert(path);
     HostLibraries libraries;
-    if (c.loads) libraries.libraries["C:\\Soft\\Tavicore.dll"] = c.exports;
+    if (c.loads) libraries.libraries[path] = c.exports;
     const auto result = ReadHardwareId(path, files, libraries);
     EXPECT_EQ(result.status, c.status) << c.why;
     EXPECT_EQ(result.idText, c.id) << c.why;
@@ -40,6 +40,20 @@ TEST(HardwareId, Outcomes) {
     EXPECT_EQ(result.loadError.code, c.status == HardwareIdStatus::LoadFailed ? kErrorModNotFound : kErrorSuccess)
         << c.why << ": the loader's reason";
   }
+}
+
+// The loader gets the wide path itself: a folder name that code page 936 cannot write (Hangul)
+// would reach an ANSI loader as "?" and never load.
+TEST(HardwareId, LoadsTheWidePathUnchanged) {
+  SetHostAnsiCodePage(kCodePageGbk);
+  const std::u16string path = u"C:\\\uD55C\uAE00 Soft\\Tavicore.dll";
+  FakeFileSystem files;
+  files.files.insert(path);
+  HostLibraries libraries;
+  libraries.libraries[path] = {{"getVireoUUID", "U"}, {"gethardid", "H"}};
+  const auto result = ReadHardwareId(path, files, libraries);
+  EXPECT_EQ(libraries.loads, std::vector<std::u16string>{path});
+  EXPECT_EQ(result.status, HardwareIdStatus::Found);
 }
 
 }  // namespace

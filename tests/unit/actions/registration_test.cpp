@@ -32,7 +32,7 @@ class RegistrationTest : public ActionsTest {
   }
   void WithHardwareId(const std::string& uuid, const std::string& hardId) {
     files.files.insert(InstallPath + u"Tavicore.dll");
-    libraries.libraries[ToUtf8(InstallPath) + "Tavicore.dll"] = {{"getVireoUUID", uuid}, {"gethardid", hardId}};
+    libraries.libraries[InstallPath + u"Tavicore.dll"] = {{"getVireoUUID", uuid}, {"gethardid", hardId}};
   }
   std::string Path8() const { return ToUtf8(InstallPath); }
 };

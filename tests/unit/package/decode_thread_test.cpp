@@ -65,10 +65,15 @@ class InUseFileSystem : public IFileSystem {
  public:
   std::set<std::u16string> undeletable, held;
   std::vector<std::u16string> scheduled;
+  std::vector<std::u16string> protectedDirs;  // every CreateProtectedDir, in order
 
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
   OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
+  OsResult CreateProtectedDir(const std::u16string& p) override {
+    protectedDirs.push_back(p);
+    return real().CreateProtectedDir(p);
+  }
   OsResult DeleteFile(const std::u16string& p) override {
     if (held.count(p)) return FailedWith(kErrorSharingViolation);
     if (undeletable.count(p)) return FailedWith(kErrorAccessDenied);
@@ -209,6 +214,37 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
     const uint64_t ticks = (files[i].lastWriteTime - kFileTimeUnixEpoch);
     EXPECT_EQ(st.st_mtim.tv_sec, static_cast<time_t>(ticks / kFileTimeTicksPerSecond)) << host;
     EXPECT_EQ(st.st_mtim.tv_nsec, static_cast<long>(ticks % kFileTimeTicksPerSecond) * 100) << host;
+  }
+}
+
+TEST_F(DecodeThreadTest, CreatesTheTopmostMissingFolderOfTheInstallRootProtected) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> existing;  // folders under the temp root before the run
+    std::string protectedFolder;        // under the temp root; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"nothing exists: the top folder the setup creates", {}, "Apps"},
+      {"the parent exists: the install folder itself", {"Apps"}, "Apps/Soft"},
+      {"an earlier installation's folder is left as it is", {"Apps/Soft"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    session->InstallPath = WinPath(root_ / "Apps" / "Soft") + u"\\";
+    for (const std::string& folder : c.existing) fs::create_directories(root_ / folder);
+    InUseFileSystem recorder;
+    // A file deeper in the install folder and one elsewhere: neither folder is protected itself.
+    const std::vector<TestFile> files = {{"$InstallDir\\Data\\a.txt", "a"},
+                                         {"$Common Files\\Corbelwick\\c.txt", "c"}};
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 2), recorder), PKG_DONE);
+    const std::vector<std::u16string> expected =
+        c.protectedFolder.empty() ? std::vector<std::u16string>{}
+                                  : std::vector<std::u16string>{WinPath(root_ / c.protectedFolder)};
+    EXPECT_EQ(recorder.protectedDirs, expected);
+    EXPECT_EQ(ReadAll(root_ / "Apps" / "Soft" / "Data" / "a.txt"), "a");
+    EXPECT_EQ(ReadAll(root_ / "Common Files" / "Corbelwick" / "c.txt"), "c");
   }
 }
 

@@ -29,6 +29,14 @@ class FolderRecorder : public IFileSystem {
     folders.insert(path);
     return kOsSuccess;
   }
+  // Recorded as "+<path>" among the plain ones, so that the order shows too.
+  OsResult CreateProtectedDir(const std::u16string& path) override {
+    if (refuseProtected) return FailedWith(kErrorAccessDenied);
+    created.push_back(u"+" + path);
+    folders.insert(path);
+    return kOsSuccess;
+  }
+  bool refuseProtected = false;
   bool FileExists(const std::u16string&) override { return false; }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
@@ -62,6 +70,32 @@ TEST(MakeDirEx, WalksFromTheRootAndCreatesOnlyWhatIsMissing) {
     FolderRecorder fs;
     fs.folders = c.existing;
     MakeDirEx(c.path, fs);
+    EXPECT_EQ(fs.created, c.created) << c.what;
+  }
+}
+
+TEST(MakeProtectedDirEx, ProtectsOnlyTheTopmostFolderItCreates) {
+  struct Case {
+    const char* what;
+    std::set<std::u16string> existing;
+    bool refuseProtected;
+    std::vector<std::u16string> created;  // "+": created protected
+    std::u16string protectedFolder;
+  };
+  const std::u16string root = u"D:\\Apps\\Corbelwick\\";
+  const std::vector<Case> cases = {
+      {"nothing exists: the top folder protected, the one below inherits", {}, false,
+       {u"+D:\\Apps", u"D:\\Apps\\Corbelwick"}, u"D:\\Apps"},
+      {"the parent exists: the install folder itself protected", {u"D:\\Apps"}, false,
+       {u"+D:\\Apps\\Corbelwick"}, u"D:\\Apps\\Corbelwick"},
+      {"everything exists: nothing is touched", {u"D:\\Apps", u"D:\\Apps\\Corbelwick"}, false, {}, u""},
+      {"the protected creation refused: reported as no protected folder", {}, true, {u"D:\\Apps\\Corbelwick"}, u""},
+  };
+  for (const auto& c : cases) {
+    FolderRecorder fs;
+    fs.folders = c.existing;
+    fs.refuseProtected = c.refuseProtected;
+    EXPECT_EQ(MakeProtectedDirEx(root, fs), c.protectedFolder) << c.what;
     EXPECT_EQ(fs.created, c.created) << c.what;
   }
 }

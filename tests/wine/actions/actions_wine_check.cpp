@@ -361,7 +361,12 @@ int main(int argc, char** argv) {
       {"time of a missing file", fs.SetLastWriteTime(InstallPath + u"none.txt", 0).code, ERROR_FILE_NOT_FOUND},
       {"read a missing file", fs.ReadFile(InstallPath + u"none.txt").error().code, ERROR_FILE_NOT_FOUND},
       {"save in a missing folder", saveCode, ERROR_PATH_NOT_FOUND},
-      {"load a missing library", SystemLibraries().Load("C:\\none.dll").error().code, ERROR_MOD_NOT_FOUND},
+      {"create an existing folder protected", fs.CreateProtectedDir(InstallPath + u"Pellinor").code,
+       ERROR_ALREADY_EXISTS},
+      {"load a missing library", SystemLibraries().Load(u"C:\\none.dll").error().code, ERROR_MOD_NOT_FOUND},
+      // Only a full path is loaded: a bare name would be searched for.
+      {"load a library by a relative path", SystemLibraries().Load(u"kernel32.dll").error().code,
+       ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : codes) Check(c.got == c.want, c.what, std::to_string(c.got), std::to_string(c.want));
 
