@@ -76,6 +76,7 @@ class RecordingFiles : public setup::IFileSystem {
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
   setup::OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
+  setup::OsResult CreateProtectedDir(const std::u16string& p) override { return real().CreateProtectedDir(p); }
   setup::OsResult DeleteFile(const std::u16string& p) override { return real().DeleteFile(p); }
   setup::OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return real().MoveFile(from, to);
@@ -294,7 +295,7 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
       setup::DefaultInstallPath(setup::FromUtf8(options.installDir), programFiles));
   session.CreateLists();
   plan.installPath = ToUtf8(session.InstallPath);
-  libraries.libraries[setup::ToAnsi(session.InstallPath + u"Tavicore.dll")] = {
+  libraries.libraries[session.InstallPath + u"Tavicore.dll"] = {
       {"getVireoUUID", "{getVireoUUID}"}, {"gethardid", "{gethardid}"}};
 
   // The extraction worker, on its own thread as in the setup; its synchronised calls run here.
