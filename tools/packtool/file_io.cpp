@@ -63,6 +63,11 @@ void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t 
 
 #ifdef _WIN32
 
+bool IsLink(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime) {
   WIN32_FILE_ATTRIBUTE_DATA info;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) return false;
@@ -82,6 +87,11 @@ bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime) 
 }
 
 #else
+
+bool IsLink(const std::filesystem::path& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime) {
   struct stat st;

@@ -17,6 +17,10 @@ void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t 
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime);
 bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime);
 
+// True when `path` itself is a link: a symbolic link, or on Windows any reparse point (junction,
+// mount point), which the C runtime's stat there does not tell from what it points at.
+bool IsLink(const std::filesystem::path& path);
+
 // Path text for messages, in UTF-8.
 std::string PathText(const std::filesystem::path& path);
 
