@@ -12,10 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view commandLine(reinterpret_cast<const char*>(data), size);
   const std::string_view parameters = setup::ParameterPart(commandLine);
-  // The parameter part is the tail of the command line, never text of its own.
-  if (parameters.size() > commandLine.size() ||
-      parameters.data() + parameters.size() != commandLine.data() + commandLine.size())
-    std::abort();
+  // The parameter part lies inside the command line and runs to its end, or to a NUL (a C
+  // string's end).
+  const char* end = parameters.data() + parameters.size();
+  if (parameters.data() < commandLine.data() || end > commandLine.data() + commandLine.size()) std::abort();
+  if (end != commandLine.data() + commandLine.size() && *end != '\0') std::abort();
 
   const std::u16string sParam = setup::FromCodePage(setup::kCodePageGbk, std::string(parameters));
   const setup::CommandLineOptions options = setup::ParseCommandLine(sParam);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer, ASan and UBSan over all of our code and the LZMA SDK)
 # and runs each fuzz target for its share of the budget:
-#   scripts/fuzz.sh [seconds]        (default 60 in all)
+#   scripts/fuzz.sh [seconds]        (default 60 in all; JOBS: parallel compile jobs, default nproc)
 # Each target starts from seeds that packtool makes (fuzz/make_seeds.sh) and the corpus of
 # earlier runs in build/fuzz/corpus/<target>. A crash, a sanitizer finding or a broken promise of
 # a target fails the script; the input is kept as build/fuzz/findings/<target>-crash-<sha1>, and
@@ -15,7 +15,7 @@ share=$(( budget / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 build=build/fuzz
 fuzz/make_seeds.sh "$build/tools/packtool/packtool" "$build/seeds"
 mkdir -p "$build/findings"
