@@ -9,10 +9,12 @@ packages=(
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-microhei jq
   lzma-dev libstb-dev 7zip xz-utils hyperfine locales
   debootstrap osslsigncode openssl
+  clang libclang-rt-14-dev
 )
 # debootstrap makes the separate root in which the 32-bit build runs (scripts/wine32-root.sh);
 # osslsigncode signs setups (packtool make-setup --sign-cert), openssl makes the tests' throwaway
-# certificates.
+# certificates. clang with its runtime libraries (libclang-rt-14-dev holds libclang_rt.fuzzer and
+# the sanitizer runtimes) builds the fuzz preset (scripts/fuzz.sh).
 
 # wine maps file names and code page 936 through the Unix locale: zh_CN.UTF-8 must exist, or
 # Chinese file names cannot be written by Windows programs under wine.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # All tests on a fresh machine: installs what is needed, builds everything, runs the native unit
-# tests, then the wine tests in both lanes, each test in a fresh prefix with its own Xvfb display:
+# tests, again under AddressSanitizer and UndefinedBehaviorSanitizer (preset native-asan), runs
+# each fuzz target for a short while (scripts/fuzz.sh, $FUZZ_SECONDS in all, default 90), then
+# the wine tests in both lanes, each test in a fresh prefix with its own Xvfb display:
 #   wine64  the x86_64 build under the machine's wine64          (ctest --preset win64)
 #   wine32  the i686 release build under wine32 inside the root   (ctest --preset win32)
 #           that scripts/wine32-root.sh makes once (build/wine32-root, or $WINE32_ROOT)
@@ -11,6 +13,10 @@ cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
 ./scripts/build.sh
 ctest --preset native -j "$(nproc)"
+cmake --preset native-asan >/dev/null
+cmake --build --preset native-asan -j "$(nproc)"
+ctest --preset native-asan -j "$(nproc)"
+./scripts/fuzz.sh "${FUZZ_SECONDS:-90}"
 ./scripts/wine32-root.sh >/dev/null
 
 failed=()

@@ -2,42 +2,21 @@
 
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "archive_reader.h"
 #include "cli.h"
 #include "extract_paths.h"
 #include "file_io.h"
+#include "output_folder.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
+#include "printable.h"
 #include "tool_error.h"
 
 namespace fs = std::filesystem;
 
 namespace packtool {
-namespace {
-
-// Creates the folders of `relative` under `root` one by one. An existing component that is a
-// symbolic link (or not a folder) stops the walk: a link planted in the output folder must not
-// carry a write elsewhere. False when a folder cannot be had that way.
-bool MakeFoldersInside(const fs::path& root, const fs::path& relative) {
-  fs::path current = root;
-  for (const fs::path& part : relative) {
-    current /= part;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(current, ec);
-    if (fs::exists(status)) {
-      if (fs::is_symlink(status) || !fs::is_directory(status)) return false;
-      continue;
-    }
-    if (!fs::create_directory(current, ec) || ec) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int RunExtractCommand(int argc, char** argv) {
   std::string file, dir;
   unsigned codePage = 936;
@@ -75,28 +54,13 @@ int RunExtractCommand(int argc, char** argv) {
     targets.push_back(std::move(*relative));
   }
 
-  const fs::path outDir = ArgPath(dir);
-  std::error_code ec;
-  fs::create_directories(outDir, ec);
-  const fs::path root = fs::canonical(outDir, ec);
-  if (ec) throw ToolError(kExitUnwritable, "cannot create " + PathText(outDir));
-
+  OutputFolder out(ArgPath(dir));
   for (size_t i = 0; i < targets.size(); ++i) {
     const ArchiveEntry& e = view.entries[i];
-    const fs::path target = root / targets[i];
-    if (!MakeFoldersInside(root, targets[i].parent_path()))
-      throw ToolError(kExitUnwritable, "cannot create the folder of " + PathText(target) +
-                                           " (or a symbolic link is in the way)");
-    // An existing link is replaced, never followed.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) fs::remove(target, ec);
-    WriteWholeFile(target, e.data, e.dataSize);
-    if (!SetLastWriteFileTime(target, e.lastWriteTime))
-      throw ToolError(kExitUnwritable, "cannot set the time of " + PathText(target));
+    out.WriteFile(targets[i], e.data, e.dataSize, e.lastWriteTime);
   }
-  const fs::path commands = root / "commands.txt";
-  if (fs::is_symlink(fs::symlink_status(commands, ec))) fs::remove(commands, ec);
-  WriteWholeFile(commands, view.commands, view.commandsSize);
-  std::printf("extracted %zu files to %s\n", targets.size(), PathText(root).c_str());
+  out.WriteFile("commands.txt", view.commands, view.commandsSize, std::nullopt);
+  std::printf("extracted %zu files to %s\n", targets.size(), Printable(PathText(out.Root())).c_str());
   return kExitOk;
 }
 

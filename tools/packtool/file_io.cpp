@@ -63,6 +63,44 @@ void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t 
 
 #ifdef _WIN32
 
+std::wstring FinalPathOf(void* handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+  return {};
+}
+
+bool IsFinalPathOfChild(const std::wstring& final, const std::wstring& folderFinal, const std::wstring& name) {
+  if (final.empty() || folderFinal.empty()) return false;
+  std::wstring expected = folderFinal;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += name;
+  return CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
+                              static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool IsLink(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+  const auto open = [](const std::filesystem::path& p) {
+    return setup::UniqueFileHandle(CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  };
+  const setup::UniqueFileHandle entry = open(path), folder = open(path.parent_path());
+  if (!entry || !folder) return false;
+  return !IsFinalPathOfChild(FinalPathOf(entry.Get()), FinalPathOf(folder.Get()), path.filename().wstring());
+}
+
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime) {
   WIN32_FILE_ATTRIBUTE_DATA info;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) return false;
@@ -82,6 +120,11 @@ bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime) 
 }
 
 #else
+
+bool IsLink(const std::filesystem::path& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime) {
   struct stat st;

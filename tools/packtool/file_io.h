@@ -17,6 +17,21 @@ void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t 
 bool GetLastWriteFileTime(const std::filesystem::path& path, uint64_t& fileTime);
 bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime);
 
+// True when `path` itself is a link: a symbolic link, or on Windows any reparse point (junction,
+// mount point), which the C runtime's stat there does not tell from what it points at, or an
+// entry whose final path is not its folder's final path plus its name (how wine shows a Unix
+// symbolic link).
+bool IsLink(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// The full path of an open file or folder with every link resolved ("\\?\C:\..."); empty when
+// unknown.
+std::wstring FinalPathOf(void* handle);
+// Whether `final` is the final path of the entry `name` in the folder whose final path is
+// `folderFinal` (letter case aside).
+bool IsFinalPathOfChild(const std::wstring& final, const std::wstring& folderFinal, const std::wstring& name);
+#endif
+
 // Path text for messages, in UTF-8.
 std::string PathText(const std::filesystem::path& path);
 

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "actions/install_command.h"
@@ -13,6 +14,7 @@
 #include "package/little_endian.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
+#include "printable.h"
 #include "tool_error.h"
 
 namespace packtool {
@@ -71,8 +73,10 @@ int RunListCommand(int argc, char** argv) {
 
   std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   const setup::PackageHeader header = setup::DecodePackageHeader(bytes.data(), bytes.size());
-  std::printf("Magic: %.4s\n", reinterpret_cast<const char*>(header.Magic));
-  std::printf("Version: %s\n", setup::ToUtf8(setup::FromCodePage(codePage, setup::PackageVersionBytes(header))).c_str());
+  const char* magic = reinterpret_cast<const char*>(header.Magic);
+  std::printf("Magic: %s\n", Printable(std::string(magic, strnlen(magic, sizeof header.Magic))).c_str());
+  std::printf("Version: %s\n",
+              Printable(setup::ToUtf8(setup::FromCodePage(codePage, setup::PackageVersionBytes(header)))).c_str());
   std::printf("FileCount: %" PRIu32 "\n", header.FileCount);
   std::printf("UnpackedSize: %" PRIu32 "\n", header.UnpackedSize);
   std::printf("PackedSize: %" PRIu32 "\n", header.PackedSize);
@@ -92,7 +96,7 @@ int RunListCommand(int argc, char** argv) {
   bytes = std::vector<uint8_t>();
   const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
   for (const ArchiveEntry& e : view.entries)
-    std::printf("%s\t%" PRIu32 "\t%s\n", setup::ToUtf8(setup::FromCodePage(codePage, e.name)).c_str(), e.dataSize,
+    std::printf("%s\t%" PRIu32 "\t%s\n", Printable(setup::ToUtf8(setup::FromCodePage(codePage, e.name))).c_str(), e.dataSize,
                 FormatFileTime(e.lastWriteTime).c_str());
   std::printf("Commands: %zu bytes\n", view.commandsSize);
   // Each line as the setup will read it, numbered from 1; a line that is no command (the setup
@@ -102,7 +106,7 @@ int RunListCommand(int argc, char** argv) {
   for (int i = 0; i < commands.Count(); ++i) {
     const setup::InstallCommand command = setup::ParseInstallCommand(commands[i]);
     const bool parsed = !std::holds_alternative<setup::NotACommand>(command);
-    std::printf("%4d %s%s\n", i + 1, parsed ? " " : "!", setup::ToUtf8(setup::DescribeInstallCommand(command)).c_str());
+    std::printf("%4d %s%s\n", i + 1, parsed ? " " : "!", Printable(setup::ToUtf8(setup::DescribeInstallCommand(command))).c_str());
   }
   return kExitOk;
 }

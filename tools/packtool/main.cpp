@@ -9,8 +9,9 @@
 #include "cli.h"
 #include "extract_command.h"
 #include "list_command.h"
-#include "plan_command.h"
 #include "make_setup_command.h"
+#include "plan_command.h"
+#include "printable.h"
 #include "tool_error.h"
 #include "verify_command.h"
 #include "settings_command.h"
@@ -57,13 +58,14 @@ int Run(int argc, char** argv) {
   try {
     return Dispatch(argc, argv);
   } catch (const packtool::ToolError& e) {
-    std::fprintf(stderr, "packtool: %s\n", e.what());
+    // Messages quote names from packages and folders: escaped, they stay one line of text.
+    std::fprintf(stderr, "packtool: %s\n", packtool::Printable(e.what()).c_str());
     return e.code();
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "packtool: out of memory\n");
     return packtool::kExitNoMemory;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "packtool: %s\n", e.what());
+    std::fprintf(stderr, "packtool: %s\n", packtool::Printable(e.what()).c_str());
     return packtool::kExitInternal;
   }
 }

@@ -27,6 +27,8 @@ const std::vector<std::string>& FolderMacros() {
 
 namespace {
 
+const std::string kLinkRefused = "a link, which packtool does not follow (copy what it points at): ";
+
 std::string EncodeName(const std::u16string& text, unsigned codePage, const fs::path& source) {
   const std::string bytes = setup::ToCodePage(codePage, text);
   if (setup::FromCodePage(codePage, bytes) != text)
@@ -44,14 +46,12 @@ void ScanMacroFolder(const fs::path& root, const std::string& macro, const ScanO
   for (; it != end; it.increment(ec)) {
     if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(root) + ": " + ec.message());
     const fs::path& path = it->path();
-    const fs::file_status linkStatus = it->symlink_status(ec);
+    // Checked before the walk enters a linked folder: a link to a file or a folder could carry
+    // anything on the build host into the package.
+    if (IsLink(path)) throw ToolError(kExitBadProduct, kLinkRefused + PathText(path));
     const fs::file_status status = it->status(ec);
     if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(path) + ": " + ec.message());
-    if (fs::is_directory(status)) {
-      if (fs::is_symlink(linkStatus))
-        throw ToolError(kExitBadProduct, "symbolic link to a folder: " + PathText(path));
-      continue;
-    }
+    if (fs::is_directory(status)) continue;
     if (!fs::is_regular_file(status)) throw ToolError(kExitBadProduct, "not a regular file: " + PathText(path));
 
     std::u16string relative;
@@ -102,6 +102,8 @@ std::vector<ProductFile> ScanProduct(const fs::path& productDir, const ScanOptio
     const auto& macros = FolderMacros();
     const bool known = std::any_of(macros.begin(), macros.end(),
                                    [&](const std::string& m) { return m.substr(1) == entry; });
+    if (known && IsLink(it->path()))
+      throw ToolError(kExitBadProduct, kLinkRefused + PathText(it->path()));
     if (!known || !it->is_directory(ec))
       throw ToolError(kExitBadProduct, "unexpected entry in the product folder (only InstallDir, Common Files, "
                                        "Fonts, Program Files, System32, Windows folders): " + entry);

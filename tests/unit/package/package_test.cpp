@@ -162,6 +162,11 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
 }
 
 TEST(Package, UnallocatableArchiveIsADecodeFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves terabytes of address space for its shadow memory, and its allocator
+  // ends the process on a failed allocation instead of throwing std::bad_alloc.
+  GTEST_SKIP() << "needs the C++ library's own allocator (runs in the native preset)";
+#endif
   // A child process with a 512 MiB address-space limit asks for a 4 GiB - 1 archive.
   Bytes packed = Encode(SampleArchive());
   PutLe32(packed, 5, 0xFFFFFFFF);

@@ -346,6 +346,64 @@ TEST_F(Packtool, VerifyOfAPackageThatDeclaresMoreThanItHoldsStaysSmall) {
   }
 }
 
+TEST_F(Packtool, BuildRefusesLinksInTheProductFolder) {
+  const fs::path outside = dir_ / "outside";
+  WriteFile(outside / "secret.txt", "not for the package");
+  struct Case {
+    const char* what;
+    fs::path link;
+    fs::path to;
+    bool folder;
+  } const cases[] = {
+      {"a link to a file out of the product", product_ / "InstallDir" / "secret.txt", outside / "secret.txt", false},
+      {"a link to a file of the product", product_ / "InstallDir" / "again.txt", product_ / "InstallDir" / "B.txt", false},
+      {"a dangling link", product_ / "InstallDir" / "gone.txt", outside / "gone.txt", false},
+      {"a linked folder", product_ / "InstallDir" / "Data" / "Linked", outside, true},
+      {"a linked macro folder", product_ / "System32", outside, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.folder)
+      fs::create_directory_symlink(c.to, c.link);
+    else
+      fs::create_symlink(c.to, c.link);
+    const Outcome o = RunPacktool(BuildArgs(dir_ / "x.pkg"));
+    EXPECT_EQ(o.code, packtool::kExitBadProduct) << o.err;
+    EXPECT_NE(o.err.find("a link, which packtool does not follow"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.link.string()), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.pkg"));
+    fs::remove(c.link);
+  }
+}
+
+// Names and commands from a package reach the terminal escaped: a record name cannot clear the
+// screen or forge a line of list output or of an error message.
+TEST_F(Packtool, ListAndErrorsEscapeControlBytesOfNames) {
+  std::vector<packtool::ArchiveFile> files(1);
+  files[0].name = "$InstallDir\\a\x1b[2J\tb\r\nfake.txt";
+  files[0].data = {'x'};
+  const std::string commands = "Uninstall|$InstallDir\\a.exe|\x1b]0;title\x07\r\n";
+  packtool::EncodeOptions options;
+  options.dictionarySize = 1 << 16;
+  const packtool::Bytes package = packtool::AssemblePackage(
+      packtool::EncodeLzmaAlone(packtool::BuildArchive(files, packtool::Bytes(commands.begin(), commands.end())), options),
+      "1\x1b", 1);
+  const fs::path pkg = dir_ / "ctl.pkg";
+  packtool::WriteWholeFile(pkg, package.data(), package.size());
+
+  const Outcome list = RunPacktool("list " + Q(pkg));
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_NE(list.out.find("Version: 1\\x1b\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("$InstallDir\\a\\x1b[2J\\x09b\\x0d\\x0afake.txt\t1\t"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("parameters=\"\\x1b]0;title\\x07\""), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find_first_of("\x1b\x07\r"), std::string::npos) << list.out;
+
+  const Outcome extract = RunPacktool("extract " + Q(pkg) + " -o " + Q(dir_ / "out"));
+  EXPECT_EQ(extract.code, packtool::kExitUnsafeName) << extract.err;
+  EXPECT_EQ(extract.err, "packtool: refusing record 1 ($InstallDir\\a\\x1b[2J\\x09b\\x0d\\x0afake.txt): "
+                         "a colon, slash or other character Windows refuses\n");
+}
+
 // The setup's result for a package, through the calls its extraction worker makes, in its order
 // (a refused archive is reported as PKG_BAD_SIZE, the damaged-package message).
 setup::PackageResult SetupResult(const std::string& package) {

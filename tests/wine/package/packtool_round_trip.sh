@@ -49,4 +49,29 @@ code=$?
 wine "$packtool" build "$work/missing" --version 1 -o "$work/x.pkg"
 code=$?
 [ $code -eq 3 ] || fail "missing product folder: exit $code, expected 3"
+
+# Links (wine shows a Unix symbolic link only through its final path): build refuses a linked file
+# or folder in the product; extract never writes through a link planted in its output folder.
+mkdir -p "$work/outside"
+printf 'outside' > "$work/outside/secret.txt"
+for link in "InstallDir/linked.txt:$work/outside/secret.txt" "InstallDir/Linked:$work/outside"; do
+  ln -s "${link#*:}" "$work/product/${link%%:*}"
+  wine "$packtool" build "$work/product" --version 1 -o "$work/x.pkg"
+  code=$?
+  [ $code -eq 7 ] || fail "build with the link ${link%%:*}: exit $code, expected 7"
+  rm "$work/product/${link%%:*}"
+done
+mkdir -p "$work/out2/InstallDir" "$work/out3/InstallDir" "$work/out4/InstallDir"
+ln -s "$work/outside" "$work/out2/InstallDir/Data"
+ln -s "$work/outside/secret.txt" "$work/out3/InstallDir/readme.txt"
+ln "$work/outside/secret.txt" "$work/out4/InstallDir/readme.txt"
+for out in out2 out3; do
+  wine "$packtool" extract "$work/a.pkg" -o "$work/$out"
+  code=$?
+  [ $code -eq 4 ] || fail "extract into $out with a link in the way: exit $code, expected 4"
+done
+wine "$packtool" extract "$work/a.pkg" -o "$work/out4" || fail "extract over a hard link exited $?"
+cmp "$work/product/InstallDir/readme.txt" "$work/out4/InstallDir/readme.txt" || fail "out4 readme.txt differs"
+[ "$(ls "$work/outside")" = secret.txt ] || fail "extract wrote into a linked folder: $(ls "$work/outside")"
+[ "$(cat "$work/outside/secret.txt")" = outside ] || fail "extract wrote through a link to a file"
 echo PASS
