@@ -40,7 +40,9 @@ SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& 
   const std::u16string folder = ExtractFileDir(program);
   if (!NormaliseManifestPath(folder) || !files.DirectoryExists(folder) || system.IsLink(folder)) return result;
   result.folderRemoved = system.RemoveFolder(folder).ok();
-  if (!result.folderRemoved) result.folderAtRestart = system.ScheduleFolderRemovalAtReboot(folder).ok();
+  if (!result.folderRemoved && result.programAtRestart) {
+    result.folderAtRestart = system.ScheduleFolderRemovalAtReboot(folder).ok();
+  }
   return result;
 }
 

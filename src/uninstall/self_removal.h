@@ -46,8 +46,10 @@ struct SelfRemovalResult {
 };
 
 // The copy's work once the uninstaller has ended: deletes `program` (retrying a while, then a
-// delete at restart), then removes its folder when it is empty and not a link (else schedules it
-// for the restart, when Windows removes it if empty by then). Never recursive.
+// delete at restart), then removes its folder when it is empty and not a link; when the program
+// itself waits for the restart, so does the folder (Windows removes it then if it is empty).
+// Never recursive. (The folder of a file in use that the removal moved aside is scheduled by
+// RunUninstall.)
 SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& files, IUninstallSystem& system,
                                     IClock& clock);
 

@@ -1,5 +1,7 @@
 #include "uninstall/uninstaller.h"
 
+#include <algorithm>
+
 #include "platform/paths.h"
 #include "uninstall/manifest.h"
 
@@ -51,6 +53,12 @@ UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, I
   run.report = RunRemoval(plan, files, system, view);
   run.code = OutcomeOf(run.report);
   run.removeSelf = run.code != UninstallExitCode::FilesRemain && run.code != UninstallExitCode::KeysRemain;
+  // The install folder goes after the files that wait in it for the restart, if it is empty then.
+  const std::u16string installFolder = ExtractFileDir(options.ownProgram);
+  const std::vector<std::u16string>& waiting = run.report.filesAtRestart;
+  if (std::any_of(waiting.begin(), waiting.end(), [&](const std::u16string& f) { return IsInsideFolder(f, installFolder); })) {
+    system.ScheduleFolderRemovalAtReboot(installFolder);
+  }
   if (run.removeSelf && !files.DeleteFile(manifestPath).ok()) files.ScheduleDeleteAtReboot(manifestPath);
 
   switch (run.code) {

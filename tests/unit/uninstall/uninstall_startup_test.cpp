@@ -149,8 +149,7 @@ TEST_F(SelfRemovalTest, TheUsersFileKeepsTheFolder) {
   EXPECT_TRUE(r.programRemoved);
   EXPECT_FALSE(r.folderRemoved);
   EXPECT_TRUE(Exists(u"C:\\Program Files\\Corbelwick\\mine.txt"));
-  // Scheduled: Windows removes it at the restart only if it is empty by then.
-  EXPECT_EQ(system.scheduledFolders, (std::vector<std::u16string>{u"C:\\Program Files\\Corbelwick"}));
+  EXPECT_TRUE(system.scheduledFolders.empty());
 }
 
 TEST_F(SelfRemovalTest, AProgramStillLockedGoesAtTheRestart) {

@@ -120,6 +120,9 @@ TEST_F(UninstallerTest, OutcomesAndWhatStaysForASecondRun) {
                                    0),
               0u)
         << c.name << ": " << ToUtf8(view.events[1]);
+    // The install folder waits for the restart exactly when a file in it does.
+    EXPECT_EQ(system.scheduledFolders.empty(), !c.inUse) << c.name;
+    system.scheduledFolders.clear();
     if (c.outsideEntry) {
       EXPECT_NE(view.events[1].find(u"thesis.doc"), std::u16string::npos);
     }
