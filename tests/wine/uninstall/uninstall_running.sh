@@ -17,7 +17,7 @@ check "the running program's name is free" "$([ -e "$pf_dir/QnMgr.exe" ] && echo
 check "moved aside" "$([ -f "$pf_dir/QnMgr.exe.tmp" ] && echo yes)" yes
 pending=$(pending_deletes)
 check_match "scheduled for the restart" "$pending" 'Corbelwick\\QnMgr\.exe\.tmp'
-check_match "its folder after it" "$pending" 'Program Files( \(x86\))?\\Corbelwick[^\\]'
+check_match "its folder after it" "$pending" 'QnMgr\.exe\.tmp\\0.*\\Corbelwick\\0'
 check "nothing else remains" "$(remains)" "C:/$pf_name/Corbelwick
 C:/$pf_name/Corbelwick/QnMgr.exe.tmp"
 kill "$running" 2>/dev/null
