@@ -14,7 +14,7 @@ constexpr char16_t kRootNames[][20] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_CONF
                                        u"HKEY_LOCAL_MACHINE"};
 
 // True when a folder between `boundary` (not included) and `path` (not included) is a link.
-bool PassesThroughLink(const PlannedFile& file, IUninstallSystem& system) {
+bool PassesThroughLink(const PlannedPath& file, IUninstallSystem& system) {
   for (std::u16string folder = ExtractFileDir(file.path); IsInsideFolder(folder, file.boundary);
        folder = ExtractFileDir(folder)) {
     if (system.IsLink(folder)) return true;
@@ -64,7 +64,7 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
     step(kStoppingStatus);
   }
 
-  for (const PlannedFile& file : plan.files) {
+  for (const PlannedPath& file : plan.files) {
     step(kFilesStatus);
     if (PassesThroughLink(file, system)) {
       report.refused.push_back({file.path, RefusalReason::ThroughLink});
@@ -100,9 +100,10 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
     if (empty && *empty && system.DeleteKey(key.root, subKey).ok()) report.removedKeys.push_back(KeyText(key));
   }
 
-  for (const std::u16string& folder : plan.folders) {
+  for (const PlannedPath& candidate : plan.folders) {
     step(kFoldersStatus);
-    if (!files.DirectoryExists(folder) || system.IsLink(folder)) continue;
+    const std::u16string& folder = candidate.path;
+    if (PassesThroughLink(candidate, system) || system.IsLink(folder) || !files.DirectoryExists(folder)) continue;
     if (system.RemoveFolder(folder).ok()) {
       report.removedFolders.push_back(folder);
       continue;

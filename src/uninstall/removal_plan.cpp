@@ -137,15 +137,17 @@ RemovalPlan PlanRemoval(const UninstallManifest& manifest, const AllowedFolders&
       plan.ownProgramListed = true;
       continue;
     }
-    if (std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedFile& f) { return SameText(f.path, *path); }))
+    if (std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedPath& f) { return SameText(f.path, *path); }))
       continue;
     plan.files.push_back({*path, boundary});
     for (std::u16string folder = ExtractFileDir(*path); IsInsideFolder(folder, boundary); folder = ExtractFileDir(folder)) {
-      if (!Contains(plan.folders, folder)) plan.folders.push_back(folder);
+      const bool known = std::any_of(plan.folders.begin(), plan.folders.end(),
+                                     [&](const PlannedPath& f) { return SameText(f.path, folder); });
+      if (!known) plan.folders.push_back({folder, boundary});
     }
   }
   std::stable_sort(plan.folders.begin(), plan.folders.end(),
-                   [](const std::u16string& a, const std::u16string& b) { return Depth(a) > Depth(b); });
+                   [](const PlannedPath& a, const PlannedPath& b) { return Depth(a.path) > Depth(b.path); });
 
   std::vector<PlannedKey> listed;
   for (const std::u16string& entry : manifest.regPaths) {

@@ -56,7 +56,9 @@ struct RefusedEntry {
   RefusalReason reason;
 };
 
-struct PlannedFile {
+// A file or folder to remove, and the allowed folder it lies in: what lies between the two must
+// not be a link when the removal comes.
+struct PlannedPath {
   std::u16string path;      // normalised
   std::u16string boundary;  // the innermost allowed folder that holds it
 };
@@ -69,8 +71,8 @@ struct PlannedKey {
 
 struct RemovalPlan {
   std::vector<std::u16string> commands;  // the [Uninstall] command lines, in order
-  std::vector<PlannedFile> files;        // each once, manifest order, the uninstaller itself excluded
-  std::vector<std::u16string> folders;   // candidates, deepest first
+  std::vector<PlannedPath> files;        // each once, manifest order, the uninstaller itself excluded
+  std::vector<PlannedPath> folders;      // candidates, deepest first
   std::vector<PlannedKey> keys;          // deepest first
   std::vector<PlannedKey> parentKeys;    // candidates, deepest first, removed only when empty
   std::vector<RefusedEntry> refused;

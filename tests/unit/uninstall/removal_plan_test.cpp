@@ -95,7 +95,9 @@ TEST(RemovalPlanTest, FoldersStopAtTheInnermostAllowedFolderDeepestFirst) {
   EXPECT_TRUE(plan.ownProgramListed);
   EXPECT_EQ(plan.files[4].boundary, u"C:\\Users\\u\\Desktop");
   EXPECT_EQ(plan.files[3].boundary, u"C:\\Program Files\\Common Files");
-  EXPECT_EQ(plan.folders, (Lines{u"C:\\Program Files\\Corbelwick\\Data\\Skin\\Default",
+  Lines folders;
+  for (const PlannedPath& f : plan.folders) folders.push_back(f.path);
+  EXPECT_EQ(folders, (Lines{u"C:\\Program Files\\Corbelwick\\Data\\Skin\\Default",
                                  u"C:\\Program Files\\Corbelwick\\Data\\Skin", u"C:\\Program Files\\Corbelwick\\Data",
                                  u"C:\\Program Files\\Common Files\\Corbelwick"}));
 }

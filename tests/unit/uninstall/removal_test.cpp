@@ -73,8 +73,10 @@ TEST_F(RemovalTest, TheUsersOwnFileKeepsItsFolder) {
 }
 
 TEST_F(RemovalTest, NeverThroughALinkNorALinkItself) {
-  // Data is a link to the user's documents: the file behind it is not the product's to take.
+  // Data is a link to the user's documents: the file behind it is not the product's to take, nor
+  // the empty folder there.
   Make(u"C:\\Users\\u\\Documents\\User.dat", "thesis");
+  MakeDir(u"C:\\Users\\u\\Documents\\Empty");
   MakeDir(u"C:\\Program Files\\Corbelwick");
   std::filesystem::create_directory_symlink(Host(u"C:\\Users\\u\\Documents"), Host(u"C:\\Program Files\\Corbelwick\\Data"));
   // Skin is a link the product's files sit in front of: the folder link is not removed either.
@@ -82,11 +84,13 @@ TEST_F(RemovalTest, NeverThroughALinkNorALinkItself) {
   std::filesystem::create_directory_symlink(Host(u"C:\\Elsewhere"), Host(u"C:\\Program Files\\Corbelwick\\Skin"));
 
   const RemovalReport report =
-      Remove({u"C:\\Program Files\\Corbelwick\\Data\\User.dat", u"C:\\Program Files\\Corbelwick\\Skin\\a.ini"});
+      Remove({u"C:\\Program Files\\Corbelwick\\Data\\User.dat", u"C:\\Program Files\\Corbelwick\\Skin\\a.ini",
+              u"C:\\Program Files\\Corbelwick\\Data\\Empty\\b.ini"});
   EXPECT_TRUE(Exists(u"C:\\Users\\u\\Documents\\User.dat"));
+  EXPECT_TRUE(Exists(u"C:\\Users\\u\\Documents\\Empty"));
   EXPECT_TRUE(Exists(u"C:\\Program Files\\Corbelwick\\Data"));
   EXPECT_TRUE(Exists(u"C:\\Program Files\\Corbelwick\\Skin"));
-  ASSERT_EQ(report.refused.size(), 2u);
+  ASSERT_EQ(report.refused.size(), 3u);
   EXPECT_EQ(report.refused[0].reason, RefusalReason::ThroughLink);
   EXPECT_TRUE(report.removedFiles.empty());
 }
