@@ -2,7 +2,8 @@
 # The main job on a fresh machine: installs the dependencies, builds the three trees (native
 # packtool and tests, setup.exe for x86_64 and i686), then checks the example product's package
 # that the x86_64 setup.exe carries with packtool: verification (digest, decompression, archive
-# layout) and its listing, and installs the example with the 32-bit release setup.exe.
+# layout) and its listing, and installs the example with the 32-bit release setup.exe, then
+# removes it again with the unstall.exe it carries and prints what remained (nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh

@@ -1,0 +1,120 @@
+#include "uninstall/removal.h"
+
+#include <algorithm>
+
+#include "package/decode_thread.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace setup {
+namespace {
+
+constexpr char16_t kRootNames[][20] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_CONFIG", u"HKEY_CURRENT_USER", u"HKEY_USERS",
+                                       u"HKEY_LOCAL_MACHINE"};
+
+// True when a folder between `boundary` (not included) and `path` (not included) is a link.
+bool PassesThroughLink(const PlannedPath& file, IUninstallSystem& system) {
+  for (std::u16string folder = ExtractFileDir(file.path); IsInsideFolder(folder, file.boundary);
+       folder = ExtractFileDir(folder)) {
+    if (system.IsLink(folder)) return true;
+  }
+  return false;
+}
+
+// A file that will not go now: moved aside to a free name and scheduled, as the setup treats a
+// file in use; when it cannot be moved, scheduled under its own name. The scheduled name, or the
+// reason for neither.
+OsValue<std::u16string> RemoveAtRestart(const std::u16string& path, IFileSystem& files) {
+  for (int n = 0; n < kAsideNameAttempts; ++n) {
+    const std::u16string aside = path + u".tmp" + (n == 0 ? std::u16string() : IntToText(n));
+    const OsResult moved = files.MoveFile(path, aside);
+    if (moved.code == kErrorAlreadyExists || moved.code == kErrorFileExists) continue;
+    if (!moved.ok()) break;
+    if (files.ScheduleDeleteAtReboot(aside).ok()) return aside;
+    files.MoveFile(aside, path);  // back under its name, so the report names a real file
+    break;
+  }
+  const OsResult scheduled = files.ScheduleDeleteAtReboot(path);
+  if (!scheduled.ok()) return scheduled;
+  return path;
+}
+
+}  // namespace
+
+std::u16string KeyText(const PlannedKey& key) {
+  return std::u16string(kRootNames[static_cast<int>(key.root)]) + u"\\" + key.subKey;
+}
+
+RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system,
+                         IRemovalProgress& progress) {
+  RemovalReport report;
+  report.refused = plan.refused;
+  const size_t total = plan.commands.size() + plan.files.size() + plan.keys.size() + plan.folders.size() + 1;
+  size_t done = 0;
+  auto step = [&](const char16_t* status) {
+    ++done;
+    progress.Progress(status, static_cast<int>(done * 100 / total));
+  };
+
+  progress.Progress(kStoppingStatus, 0);
+  for (const std::u16string& command : plan.commands) {
+    const OsResult ran = system.RunAndWait(ToAnsi(command), kUninstallCommandTimeoutMs);
+    if (!ran.ok()) report.commandsFailed.push_back({command, ran});
+    step(kStoppingStatus);
+  }
+
+  for (const PlannedPath& file : plan.files) {
+    step(kFilesStatus);
+    if (PassesThroughLink(file, system)) {
+      report.refused.push_back({file.path, RefusalReason::ThroughLink});
+      continue;
+    }
+    if (!files.FileExists(file.path)) continue;  // gone already (or never written)
+    if (files.DeleteFile(file.path).ok()) {
+      report.removedFiles.push_back(file.path);
+      continue;
+    }
+    const OsValue<std::u16string> scheduled = RemoveAtRestart(file.path, files);
+    if (scheduled) {
+      report.filesAtRestart.push_back(*scheduled);
+    } else {
+      report.filesLeft.push_back({file.path, scheduled.error()});
+    }
+  }
+
+  for (const PlannedKey& key : plan.keys) {
+    step(kRegistryStatus);
+    const std::string subKey = ToAnsi(key.subKey);
+    if (!system.KeyExists(key.root, subKey)) continue;
+    const OsResult deleted = system.DeleteKey(key.root, subKey);
+    if (deleted.ok()) {
+      report.removedKeys.push_back(KeyText(key));
+    } else {
+      report.keysLeft.push_back({KeyText(key), deleted});
+    }
+  }
+  for (const PlannedKey& key : plan.parentKeys) {
+    const std::string subKey = ToAnsi(key.subKey);
+    const OsValue<bool> empty = system.KeyIsEmpty(key.root, subKey);
+    if (empty && *empty && system.DeleteKey(key.root, subKey).ok()) report.removedKeys.push_back(KeyText(key));
+  }
+
+  for (const PlannedPath& candidate : plan.folders) {
+    step(kFoldersStatus);
+    const std::u16string& folder = candidate.path;
+    if (PassesThroughLink(candidate, system) || system.IsLink(folder) || !files.DirectoryExists(folder)) continue;
+    if (system.RemoveFolder(folder).ok()) {
+      report.removedFolders.push_back(folder);
+      continue;
+    }
+    // A folder that holds a file waiting for the restart goes after it, if nothing else is left.
+    const bool holdsScheduled = std::any_of(report.filesAtRestart.begin(), report.filesAtRestart.end(),
+                                            [&](const std::u16string& f) { return IsInsideFolder(f, folder); });
+    if (holdsScheduled && system.ScheduleFolderRemovalAtReboot(folder).ok()) report.foldersAtRestart.push_back(folder);
+  }
+  progress.Progress(kFoldersStatus, 100);
+  return report;
+}
+
+}  // namespace setup

@@ -1,0 +1,62 @@
+#include "uninstall/uninstall_startup.h"
+
+#include <exception>
+
+#include "platform/codepage.h"
+#include "platform/text.h"
+#include "startup/command_line.h"
+#include "startup/startup.h"
+#include "uninstall/uninstaller.h"
+
+namespace setup {
+
+UninstallCommandLine ParseUninstallCommandLine(std::u16string_view parameters) {
+  UninstallCommandLine line;
+  const std::u16string trimmed = Trim(parameters);
+  if ((line.finish = ParseFinisherParameters(trimmed))) return line;
+  size_t start = 0;
+  while (start < trimmed.size()) {
+    size_t end = trimmed.find(u' ', start);
+    if (end == std::u16string::npos) end = trimmed.size();
+    if (SameTextIgnoreCase(std::u16string_view(trimmed).substr(start, end - start), u"/s")) line.silent = true;
+    start = end + 1;
+  }
+  return line;
+}
+
+UninstallExitCode RunUninstallStartup(IStartupSystem& system, IClock& clock,
+                                      const std::function<UninstallExitCode(const UninstallCommandLine&)>& run) {
+  const std::u16string parameters = FromAnsi(ParameterPart(system.CommandLineAnsi()));
+  const UninstallCommandLine line = ParseUninstallCommandLine(parameters);
+  auto guarded = [&]() {
+    try {
+      return run(line);
+    } catch (const std::exception& e) {
+      if (!line.silent) system.MessageBoxW(FromUtf8(e.what()), kUninstallTitle, kMbOk | kMbIconStop);
+    } catch (...) {
+      if (!line.silent) system.MessageBoxW(std::u16string(), kUninstallTitle, kMbOk | kMbIconStop);
+    }
+    return UninstallExitCode::UnexpectedError;
+  };
+  if (line.finish) return guarded();
+
+  const MutexCreation mutex = system.CreateSingleInstanceMutex(kUninstallMutexName);
+  if (!mutex.created || mutex.lastError == kErrorAlreadyExists) return UninstallExitCode::AlreadyRunning;
+  TStartup probes(system, clock);
+  const bool vistaOrLater = probes.CheckOSVersion();
+  if (probes.VersionAttempts() >= kVersionReadAttempts) {
+    system.CloseSingleInstanceMutex();
+    return UninstallExitCode::VersionUnreadable;
+  }
+  if (vistaOrLater && !probes.IsAdminUser()) {
+    system.CloseSingleInstanceMutex();  // the elevated copy takes the guard
+    const OsResult started =
+        probes.RunAsAdmin(RelaunchFileText(system.OwnModulePath()), RelaunchParameters(parameters));
+    return started.ok() ? UninstallExitCode::RelaunchedElevated : UninstallExitCode::ElevationFailed;
+  }
+  const UninstallExitCode code = guarded();
+  system.CloseSingleInstanceMutex();
+  return code;
+}
+
+}  // namespace setup

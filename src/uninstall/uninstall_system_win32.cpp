@@ -1,0 +1,77 @@
+#include "uninstall/uninstall_system_win32.h"
+
+#include <windows.h>
+
+#include "platform/text.h"
+#include "platform/win32_handles.h"
+#include "platform/win32_result.h"
+
+namespace setup {
+namespace {
+
+HKEY RootHandle(RegRoot root) {
+  switch (root) {
+    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+    case RegRoot::Users: return HKEY_USERS;
+    case RegRoot::LocalMachine: break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+OsResult LastCall(BOOL ok) { return ok ? kOsSuccess : LastOsError(); }
+
+class Win32UninstallSystem final : public IUninstallSystem {
+ public:
+  bool IsLink(const std::u16string& path) override {
+    const DWORD attributes = ::GetFileAttributesW(W(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  }
+  OsResult RemoveFolder(const std::u16string& path) override { return LastCall(::RemoveDirectoryW(W(path))); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override {
+    return LastCall(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  }
+  bool KeyExists(RegRoot root, const std::string& subKey) override {
+    UniqueRegKey key;
+    return ::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
+  }
+  OsValue<bool> KeyIsEmpty(RegRoot root, const std::string& subKey) override {
+    UniqueRegKey key;
+    const OsResult opened = FromStatus(::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()));
+    if (!opened) return opened;
+    DWORD subKeys = 0, values = 0;
+    const OsResult queried = FromStatus(::RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                                       &values, nullptr, nullptr, nullptr, nullptr));
+    if (!queried) return queried;
+    return subKeys == 0 && values == 0;
+  }
+  OsResult DeleteKey(RegRoot root, const std::string& subKey) override {
+    return FromStatus(::RegDeleteKeyA(RootHandle(root), subKey.c_str()));
+  }
+  OsResult RunAndWait(const std::string& commandLineAnsi, uint32_t timeoutMs) override {
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION pi;
+    ZeroMemory(&pi, sizeof pi);
+    std::string line = commandLineAnsi;  // CreateProcessA may write into it
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      return LastOsError();
+    }
+    const UniqueKernelHandle process(pi.hProcess);
+    const UniqueKernelHandle thread(pi.hThread);
+    return ::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0 ? kOsSuccess : FailedWith(kErrorTimeout);
+  }
+};
+
+}  // namespace
+
+IUninstallSystem& UninstallSystemWin32() {
+  static Win32UninstallSystem system;
+  return system;
+}
+
+}  // namespace setup
