@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
 #include "platform/shell_folders.h"
 #include "uninstall/uninstall_system_host.h"
 
@@ -28,6 +29,9 @@ class DriveFiles : public IFileSystem {
   bool FileExists(const std::u16string& p) override { return real_.FileExists(Map(p)); }
   bool DirectoryExists(const std::u16string& p) override { return real_.DirectoryExists(Map(p)); }
   OsResult CreateDir(const std::u16string& p) override { return real_.CreateDir(Map(p)); }
+  OsResult CreateProtectedDir(const std::u16string& p) override { return real_.CreateProtectedDir(Map(p)); }
+  bool IsAbsolutePath(const std::u16string& p) override { return IsWindowsAbsolutePath(p); }
+  bool IsLink(const std::u16string& p) override { return real_.IsLink(Map(p)); }
   OsResult DeleteFile(const std::u16string& p) override {
     if (inUse.count(p) || locked.count(p)) return FailedWith(kErrorAccessDenied);
     return real_.DeleteFile(Map(p));
