@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "forms/application.h"
+#include "platform/dll_search.h"
 #include "platform/seams.h"
 #include "startup/startup_system.h"
 #include "uninstall/self_removal_win32.h"
@@ -25,6 +26,8 @@ class SilentView final : public setup::IUninstallView {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace setup;
+  // First act: the finishing copy runs from the temporary folder, where anybody can put a DLL.
+  RestrictDllSearch();
   const Seams seams = SystemSeams();
   IStartupSystem& startup = StartupSystemWin32();
   IUninstallSystem& system = UninstallSystemWin32();
