@@ -42,7 +42,10 @@ if [ -n "$host_packtool" ] && [ -x "$host_packtool" ]; then
 fi
 
 cp "$work/a.pkg" "$work/bad.pkg"
-printf '\377' | dd of="$work/bad.pkg" bs=1 seek=100 conv=notrunc 2>/dev/null
+# Byte 100 inverted, so it always changes (writing a fixed value is a no-op when it is already there).
+byte=$(od -An -tu1 -j100 -N1 "$work/bad.pkg" | tr -d ' ')
+printf "\\$(printf '%03o' $(( byte ^ 255 )))" | dd of="$work/bad.pkg" bs=1 seek=100 conv=notrunc 2>/dev/null
+cmp -s "$work/a.pkg" "$work/bad.pkg" && fail "the damaged package is unchanged"
 wine "$packtool" verify "$work/bad.pkg"
 code=$?
 [ $code -eq 8 ] || fail "damaged package: exit $code, expected 8"
