@@ -3,22 +3,12 @@
 #include <windows.h>
 
 #include "platform/text.h"
+#include "platform/registry_root_win32.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
 
 namespace setup {
 namespace {
-
-HKEY RootHandle(RegRoot root) {
-  switch (root) {
-    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegRoot::Users: return HKEY_USERS;
-    case RegRoot::LocalMachine: break;
-  }
-  return HKEY_LOCAL_MACHINE;
-}
 
 OsResult LastCall(BOOL ok) { return ok ? kOsSuccess : LastOsError(); }
 
