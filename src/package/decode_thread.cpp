@@ -9,7 +9,13 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#ifndef SETUP_EXTRACT_PAUSE_MS
+#error "SETUP_EXTRACT_PAUSE_MS (the pause after each extracted file) comes from the build settings"
+#endif
+
 namespace setup {
+
+const uint32_t kExtractPauseMs = SETUP_EXTRACT_PAUSE_MS;
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                              const Seams& seams, Owner owner)

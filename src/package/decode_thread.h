@@ -25,8 +25,9 @@
 namespace setup {
 
 // Pause after each file but the last, and before the result, in milliseconds, through the clock
-// seam (a benchmark's clock may skip it to measure the pipeline alone).
-constexpr uint32_t kExtractPauseMs = 10;
+// seam (a benchmark's clock may skip it to measure the pipeline alone). The build setting
+// SETUP_EXTRACT_PAUSE_MS chooses it (10 unless the vendor sets another; 0 for none).
+extern const uint32_t kExtractPauseMs;
 
 // Names tried for a file in use that must be moved aside: "<file>.tmp", then ".tmp1" up to
 // ".tmp99". When all are taken the file stays, and its write fails like any other.

@@ -201,7 +201,8 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
   EXPECT_EQ(Lines(*session->CmdList), (std::vector<std::u16string>{u"RegKey", u"ShortCut"}));
   EXPECT_EQ(session->ResStream->Size(), 0u);
   EXPECT_FALSE(session->bRestart);
-  EXPECT_EQ(clock_.slept, std::vector<uint32_t>(4, kExtractPauseMs))
+  // The pause is the build setting's, as this test was configured (not the worker's own constant).
+  EXPECT_EQ(clock_.slept, std::vector<uint32_t>(4, SETUP_EXTRACT_PAUSE_MS))
       << "a pause after each file but the last, and one before the result";
 
   for (size_t i = 0; i < files.size(); ++i) {
