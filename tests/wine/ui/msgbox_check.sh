@@ -10,12 +10,8 @@ work=$(mktemp -d /tmp/msgbox-check.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# No window manager runs here: without this, wine waits for one (about ten seconds) whenever a
-# window that the user clicked is hidden. Keys need no click, so that mode keeps wine's default.
-if [ "$mode" != keys ]; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wineserver -w
-fi
+# The prefix's windows are unmanaged (boot_template.sh): with no window manager, wine would
+# otherwise wait for one (about ten seconds) whenever a window that the user clicked is hidden.
 
 fail() {
   echo "FAIL: $*"
