@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "cli.h"
 #include "file_io.h"
 #include "package/archive_format.h"
 #include "platform/codepage.h"
+#include "product_archive.h"
 #include "product_scan.h"
 #include "tool_error.h"
 
@@ -33,34 +35,20 @@ Bytes BuildPackage(const BuildOptions& options) {
   ScanOptions scan;
   scan.codePage = options.codePage;
   scan.fixedTime = options.fixedTime;
-  const std::vector<ProductFile> found = ScanProduct(options.productDir, scan);
+  std::vector<ProductFile> found = ScanProduct(options.productDir, scan);
 
   Bytes commands;
   if (options.commandsFile) commands = ReadWholeFile(*options.commandsFile);
 
-  uint64_t total = commands.size() + found.size() * setup::kFileRecordSize;
-  for (const ProductFile& f : found) total += f.size;
-  if (total > 0xFFFFFFFFull) throw ToolError(kExitTooLarge, "archive over 4 GiB (" + std::to_string(total) + " bytes)");
-
-  Bytes archive;
-  {
-    std::vector<ArchiveFile> files;
-    files.reserve(found.size());
-    for (const ProductFile& f : found) {
-      ArchiveFile a;
-      a.name = f.name;
-      a.data = ReadWholeFile(f.source);
-      a.lastWriteTime = f.lastWriteTime;
-      files.push_back(std::move(a));
-    }
-    archive = BuildArchive(files, commands);
-  }
+  // The archive goes to the encoder as it is read: no copy of the product is held in memory.
+  const uint32_t fileCount = static_cast<uint32_t>(found.size());
+  ProductArchive archive(std::move(found), std::move(commands));
 
   EncodeOptions encode;
   encode.dictionarySize = options.dictionarySize;
   encode.progress = options.progress;
   const Bytes packed = EncodeLzmaAlone(archive, encode);
-  return AssemblePackage(packed, version, static_cast<uint32_t>(found.size()));
+  return AssemblePackage(packed, version, fileCount);
 }
 
 int RunBuildCommand(int argc, char** argv) {

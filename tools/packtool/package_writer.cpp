@@ -2,8 +2,10 @@
 
 #include <LzmaEnc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "package/archive.h"
@@ -21,21 +23,41 @@ void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(siz
 void SzFree(void*, void* address) { std::free(address); }
 ISzAlloc g_alloc = {SzAlloc, SzFree};
 
+// Hands the encoder the source's bytes. The encoder is C: a ToolError is kept here and thrown
+// again once the encoder has returned.
 struct InStream {
   ISeqInStream vt;
-  const Bytes* data;
-  size_t pos;
+  ArchiveSource* source;
+  std::exception_ptr error;
 };
 
 SRes InRead(void* p, void* buf, size_t* size) {
   InStream* s = static_cast<InStream*>(p);
-  size_t n = s->data->size() - s->pos;
-  if (n > *size) n = *size;
-  if (n) std::memcpy(buf, s->data->data() + s->pos, n);
-  s->pos += n;
-  *size = n;
+  try {
+    *size = s->source->Read(static_cast<uint8_t*>(buf), *size);
+  } catch (...) {
+    s->error = std::current_exception();
+    *size = 0;
+    return SZ_ERROR_READ;
+  }
   return SZ_OK;
 }
+
+class MemorySource final : public ArchiveSource {
+ public:
+  explicit MemorySource(const Bytes& data) : data_(data) {}
+  uint64_t Size() const override { return data_.size(); }
+  size_t Read(uint8_t* buffer, size_t capacity) override {
+    const size_t n = std::min(capacity, data_.size() - pos_);
+    if (n != 0) std::memcpy(buffer, data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  const Bytes& data_;
+  size_t pos_ = 0;
+};
 
 struct OutStream {
   ISeqOutStream vt;
@@ -100,14 +122,20 @@ Bytes BuildArchive(const std::vector<ArchiveFile>& files, const Bytes& commands)
 }
 
 Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
-  if (static_cast<uint64_t>(archive.size()) > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
+  MemorySource source(archive);
+  return EncodeLzmaAlone(source, options);
+}
+
+Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
+  const uint64_t archiveSize = archive.Size();
+  if (archiveSize > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB");
   CLzmaEncProps props;
   LzmaEncProps_Init(&props);
   props.level = 5;
   props.dictSize = options.dictionarySize;
   // The encoder never looks further back than the data it has: a small archive gets a small
   // dictionary (and a small match finder), as the stream header then records.
-  props.reduceSize = static_cast<UInt32>(archive.size());
+  props.reduceSize = static_cast<UInt32>(archiveSize);
   props.lc = 3;
   props.lp = 0;
   props.pb = 2;
@@ -128,13 +156,14 @@ Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options) {
   SizeT propsSize = LZMA_PROPS_SIZE;
   if (LzmaEnc_WriteProperties(encoder, out.data(), &propsSize) != SZ_OK || propsSize != LZMA_PROPS_SIZE)
     throw ToolError(kExitInternal, "LZMA encoder gave no properties");
-  setup::StoreLe64(out.data() + LZMA_PROPS_SIZE, archive.size());
-  out.reserve(LZMA_PROPS_SIZE + 8 + archive.size() / 3 + 4096);
+  setup::StoreLe64(out.data() + LZMA_PROPS_SIZE, archiveSize);
+  out.reserve(static_cast<size_t>(LZMA_PROPS_SIZE + 8 + archiveSize / 3 + 4096));
 
-  InStream in{{InRead}, &archive, 0};
+  InStream in{{InRead}, &archive, nullptr};
   OutStream sink{{OutWrite}, &out, false};
-  Progress progress{{OnProgress}, &options.progress, archive.size()};
+  Progress progress{{OnProgress}, &options.progress, archiveSize};
   const SRes res = LzmaEnc_Encode(encoder, &sink.vt, &in.vt, &progress.vt, &g_alloc, &g_alloc);
+  if (in.error) std::rethrow_exception(in.error);
   if (res == SZ_ERROR_MEM || sink.failed) throw ToolError(kExitNoMemory, "no memory for LZMA encoding");
   if (res != SZ_OK) throw ToolError(kExitInternal, "LZMA encoder failed with code " + std::to_string(res));
   if (static_cast<uint64_t>(out.size()) > kMax32)

@@ -33,8 +33,23 @@ struct EncodeOptions {
   bool endMark = false;  // packages carry none; other encoders may write one
 };
 
+// The bytes of an archive in order, read once from start to end while the encoder runs.
+class ArchiveSource {
+ public:
+  virtual ~ArchiveSource() = default;
+  // How many bytes Read gives in all.
+  virtual uint64_t Size() const = 0;
+  // Copies the next bytes into `buffer`: all `capacity` of them unless fewer are left (0 at the
+  // end). Throws ToolError when the bytes cannot be had.
+  virtual size_t Read(uint8_t* buffer, size_t capacity) = 0;
+};
+
 // LZMA-alone stream: properties byte (lc 3, lp 0, pb 2), dictionary size, 8-byte size (high four
-// bytes zero), compressed data (without end mark unless asked). Throws ToolError on encoder failure.
+// bytes zero), compressed data (without end mark unless asked). Throws ToolError on encoder failure,
+// and passes on the source's. The archive is read as the encoder needs it: memory is the encoder's
+// tables and window plus the packed output. The same bytes give the same stream whatever the source.
+Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options);
+// The same for an archive in memory.
 Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options);
 
 // Header + packed data. `version` is ANSI bytes, at most 15 (kExitBadProduct beyond that).
