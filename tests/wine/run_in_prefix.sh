@@ -4,8 +4,15 @@
 # command, and the lane's wine first on PATH with its LANE_* facts (lane.sh; SETUP_WINE_ARCH
 # picks the lane); everything is torn down afterwards, whatever the outcome. The test fails when
 # any program it ran under wine was of the other machine type, whatever its exit code.
-# Usage: run_in_prefix.sh <command> [args...]
+# Usage: run_in_prefix.sh [--managed] <command> [args...]
+# --managed: the copy's windows are managed by wine (Managed=Y) instead of the template's
+# unmanaged ones (boot_template.sh), for a test that needs it.
 set -uo pipefail
+managed=no
+if [ "${1:-}" = --managed ]; then
+  managed=yes
+  shift
+fi
 : "${WINE_TEMPLATE_PREFIX:?WINE_TEMPLATE_PREFIX must name the booted template prefix}"
 . "$(dirname "$0")/lane.sh"
 
@@ -14,6 +21,15 @@ WINEPREFIX=$(mktemp -d /tmp/setup-wine.XXXXXX)
 lane_bin=$(mktemp -d /tmp/setup-wine-bin.XXXXXX)
 lane_enter "$lane_bin" || { rm -rf "$WINEPREFIX" "$lane_bin"; exit 1; }
 cp -a "$WINE_TEMPLATE_PREFIX/." "$WINEPREFIX/"
+if [ "$managed" = yes ]; then
+  # No wineserver runs for the copy yet: its registry file can be edited in place.
+  sed -i 's/^"Managed"="N"$/"Managed"="Y"/' "$WINEPREFIX/user.reg"
+  if ! grep -q '^"Managed"="Y"$' "$WINEPREFIX/user.reg"; then
+    echo "FAIL: the prefix copy did not take Managed=Y" >&2
+    rm -rf "$WINEPREFIX" "$lane_bin"
+    exit 1
+  fi
+fi
 # No menu entries or desktop files in the Unix home for links that tests create.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 export LC_ALL=zh_CN.UTF-8
