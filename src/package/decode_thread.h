@@ -19,6 +19,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
 
@@ -28,9 +29,8 @@ namespace setup {
 // seam (a benchmark's clock may skip it to measure the pipeline alone).
 constexpr uint32_t kExtractPauseMs = 10;
 
-// Names tried for a file in use that must be moved aside: "<file>.tmp", then ".tmp1" up to
-// ".tmp99". When all are taken the file stays, and its write fails like any other.
-constexpr int kAsideNameAttempts = 100;
+// A file in use that must be moved aside goes to a free name (MoveAside, platform/paths.h); when
+// all are taken the file stays, and its write fails like any other.
 
 // What a run hands back to the main window.
 struct DecodeResult {
