@@ -9,6 +9,7 @@
 
 #include "actions/action_context.h"
 #include "platform/libraries_host.h"
+#include "platform/paths.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
 #include "platform/shell_links_host.h"
@@ -23,6 +24,9 @@ class MemoryFileSystem : public IFileSystem {
     dirs.insert(path);
     return kOsSuccess;
   }
+  OsResult CreateProtectedDir(const std::u16string& path) override { return CreateDir(path); }
+  bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
+  bool IsLink(const std::u16string&) override { return false; }
   OsResult DeleteFile(const std::u16string& path) override {
     return saved.erase(path) != 0 ? kOsSuccess : FailedWith(kErrorFileNotFound);
   }

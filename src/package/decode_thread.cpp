@@ -137,15 +137,10 @@ void TDecodeThread::MakeRoomFor(const std::u16string& path) {
   // In use or protected: move it aside to a free name (".tmp", ".tmp1", ...: a name that is taken
   // belongs to somebody else) and have Windows delete it at the next restart. Only a file that was
   // moved is scheduled; when it cannot be moved, the write below fails and skips the file.
-  for (int n = 0; n < kAsideNameAttempts; ++n) {
-    const std::u16string aside = path + u".tmp" + (n == 0 ? std::u16string() : IntToText(n));
-    const OsResult moved = files.MoveFile(path, aside);
-    if (moved.code == kErrorAlreadyExists || moved.code == kErrorFileExists) continue;
-    if (!moved.ok()) return;
-    files.ScheduleDeleteAtReboot(aside);  // a refusal leaves a stray file, nothing worse
-    session_.bRestart = true;
-    return;
-  }
+  const OsValue<std::u16string> aside = MoveAside(path, files);
+  if (!aside) return;
+  files.ScheduleDeleteAtReboot(*aside);  // a refusal leaves a stray file, nothing worse
+  session_.bRestart = true;
 }
 
 void TDecodeThread::ShowStatus() {

@@ -19,6 +19,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
 
@@ -29,9 +30,8 @@ namespace setup {
 // SETUP_EXTRACT_PAUSE_MS chooses it (10 unless the vendor sets another; 0 for none).
 extern const uint32_t kExtractPauseMs;
 
-// Names tried for a file in use that must be moved aside: "<file>.tmp", then ".tmp1" up to
-// ".tmp99". When all are taken the file stays, and its write fails like any other.
-constexpr int kAsideNameAttempts = 100;
+// A file in use that must be moved aside goes to a free name (MoveAside, platform/paths.h); when
+// all are taken the file stays, and its write fails like any other.
 
 // What a run hands back to the main window.
 struct DecodeResult {

@@ -73,6 +73,17 @@ std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string
   return {};
 }
 
+OsValue<std::u16string> MoveAside(const std::u16string& path, IFileSystem& fs) {
+  for (int n = 0; n < kAsideNameAttempts; ++n) {
+    const std::u16string aside = path + u".tmp" + (n == 0 ? std::u16string() : IntToText(n));
+    const OsResult moved = fs.MoveFile(path, aside);
+    if (moved.code == kErrorAlreadyExists || moved.code == kErrorFileExists) continue;
+    if (!moved.ok()) return moved;
+    return aside;
+  }
+  return FailedWith(kErrorAlreadyExists);
+}
+
 std::u16string ExtractFileDir(const std::u16string& path) {
   const size_t last = path.rfind(u'\\');
   if (last == std::u16string::npos) return {};

@@ -33,6 +33,14 @@ std::u16string FirstLinkBelow(const std::u16string& folder, const std::u16string
 std::u16string MakeProtectedDirEx(const std::u16string& path, IFileSystem& fs);
 
 
+// Names tried for a file in use that must be moved aside: "<file>.tmp", then ".tmp1" up to
+// ".tmp99". A taken name belongs to somebody else and is never replaced.
+constexpr int kAsideNameAttempts = 100;
+
+// Moves the file at `path` to the first free aside name. The name it now has, or the failure
+// of the move (kErrorAlreadyExists when every name is taken).
+OsValue<std::u16string> MoveAside(const std::u16string& path, IFileSystem& fs);
+
 // The folder part of a path: the text up to its last backslash, without that backslash except
 // for a drive root ("C:\a.txt" -> "C:\", "C:\A\b" -> "C:\A"); empty without a backslash.
 std::u16string ExtractFileDir(const std::u16string& path);

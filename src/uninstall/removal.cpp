@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "package/decode_thread.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -26,14 +25,10 @@ bool PassesThroughLink(const PlannedPath& file, IUninstallSystem& system) {
 // file in use; when it cannot be moved, scheduled under its own name. The scheduled name, or the
 // reason for neither.
 OsValue<std::u16string> RemoveAtRestart(const std::u16string& path, IFileSystem& files) {
-  for (int n = 0; n < kAsideNameAttempts; ++n) {
-    const std::u16string aside = path + u".tmp" + (n == 0 ? std::u16string() : IntToText(n));
-    const OsResult moved = files.MoveFile(path, aside);
-    if (moved.code == kErrorAlreadyExists || moved.code == kErrorFileExists) continue;
-    if (!moved.ok()) break;
-    if (files.ScheduleDeleteAtReboot(aside).ok()) return aside;
-    files.MoveFile(aside, path);  // back under its name, so the report names a real file
-    break;
+  const OsValue<std::u16string> aside = MoveAside(path, files);
+  if (aside) {
+    if (files.ScheduleDeleteAtReboot(*aside).ok()) return *aside;
+    files.MoveFile(*aside, path);  // back under its name, so the report names a real file
   }
   const OsResult scheduled = files.ScheduleDeleteAtReboot(path);
   if (!scheduled.ok()) return scheduled;

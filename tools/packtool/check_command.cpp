@@ -344,8 +344,6 @@ std::string FormatCheckReport(const CheckReport& report, const std::string& sour
   return out;
 }
 
-namespace {
-
 PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codePage) {
   const ArchiveView view = ReadArchive(unpacked.archive.Memory(), unpacked.archive.Size(), unpacked.header.FileCount);
   PackageContents contents;
@@ -354,8 +352,6 @@ PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codeP
   contents.commandBytes.assign(reinterpret_cast<const char*>(view.commands), view.commandsSize);
   return contents;
 }
-
-}  // namespace
 
 PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage) {
   UnpackedPackage unpacked;

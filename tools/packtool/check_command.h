@@ -22,6 +22,8 @@
 
 namespace packtool {
 
+struct UnpackedPackage;
+
 // What the check needs to know about a package: its record names and its command list.
 struct PackageContents {
   std::vector<std::string> recordNames;  // ANSI bytes, "$InstallDir\QnMgr.exe"
@@ -66,6 +68,8 @@ CheckReport CheckCommands(const PackageContents& contents);
 // The contents of a package file (verified and decompressed as the setup does; ToolError as
 // package_reader.h), or of a product folder and a command list file (ToolError as product_scan.h).
 PackageContents PackageFileContents(const std::filesystem::path& package, unsigned codePage);
+// The contents of a package already verified and decompressed (package_reader.h).
+PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codePage);
 // The same for package bytes in memory; `what` names them in an error.
 PackageContents PackageBytesContents(const std::vector<uint8_t>& package, const std::string& what, unsigned codePage);
 PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,

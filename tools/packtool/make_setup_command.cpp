@@ -115,7 +115,7 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
 
   // The command list is checked before it ships, as packtool check does: an error stops
   // make-setup unless --force; findings are reported either way (on standard error).
-  const CheckReport report = CheckCommands(PackageBytesContents(package, what, kPackageCodePage));
+  const CheckReport report = CheckCommands(UnpackedContents(unpacked, kPackageCodePage));
   if (!report.findings.empty()) std::cerr << FormatCheckReport(report, what);
   if (!report.Passed() && !options.force)
     throw ToolError(kExitCheckFailed, what + ": the command list has errors (packtool check; --force makes the setup anyway)");

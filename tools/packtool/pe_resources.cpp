@@ -5,6 +5,7 @@
 #include <set>
 #include <type_traits>
 
+#include "byte_fields.h"
 #include "platform/codepage.h"
 #include "tool_error.h"
 
@@ -17,18 +18,6 @@ constexpr uint32_t kDirHeaderSize = 16;
 constexpr uint32_t kDirEntrySize = 8;
 constexpr uint32_t kDataEntrySize = 16;
 
-uint16_t Get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t Get32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(b[at + 3]) << 24;
-}
-void Put16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 class TreeReader {
  public:

@@ -342,7 +342,13 @@ TEST_F(Packtool, VerifyOfAPackageThatDeclaresMoreThanItHoldsStaysSmall) {
 
     const auto [code, maxRssKiB] = RunPacktoolMeasured({"verify", pkg.string()});
     EXPECT_EQ(code, packtool::kExitBadPackage);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the packtool being measured marks the shadow of every block it gets
+    // (an eighth of its size: 512 MiB for 4 GiB), so only the plain build can show the bound.
     EXPECT_LT(maxRssKiB, 64 * 1024) << "the declared 4 GiB were touched";
+#else
+    (void)maxRssKiB;
+#endif
   }
 }
 

@@ -75,12 +75,24 @@ keys)
   # kind, keys sent (xdotool names, blank-separated), answer
   while IFS='|' read -r kind keys want what; do
     [ -z "$kind" ] && continue
-    start_box "$kind" "请您选择用户许可协议复选框，否则无法继续安装！" || continue
-    for k in $keys; do
-      xdotool key --window "$win" "$k"
-      sleep 0.3
+    # Keys reach the box as synthetic events, which a box still being mapped on a busy machine
+    # can miss: a row that fails is tried once more, and only a second failure counts (a wrong
+    # answer from the box itself fails both times).
+    for attempt in 1 2; do
+      before=$failures
+      if start_box "$kind" "请您选择用户许可协议复选框，否则无法继续安装！"; then
+        for k in $keys; do
+          xdotool key --window "$win" "$k"
+          sleep 0.3
+        done
+        expect_answer "$want" "$what"
+      fi
+      [ "$failures" -eq "$before" ] && break
+      if [ "$attempt" -eq 1 ]; then
+        failures=$before
+        echo "retry: $what"
+      fi
     done
-    expect_answer "$want" "$what"
   done <<'ROWS'
 0x40|Return|1|information OK box, Enter
 0x30|space|1|warning OK box, Space
