@@ -11,6 +11,10 @@ packages=(
   debootstrap osslsigncode openssl
   clang libclang-rt-14-dev
 )
+# The benchmarks (bench/run.sh) also need the peer installer's builder: `bootstrap.sh --bench`.
+if [ "${1:-}" = --bench ]; then
+  packages+=(nsis)
+fi
 # debootstrap makes the separate root in which the 32-bit build runs (scripts/wine32-root.sh);
 # osslsigncode signs setups (packtool make-setup --sign-cert), openssl makes the tests' throwaway
 # certificates. clang with its runtime libraries (libclang-rt-14-dev holds libclang_rt.fuzzer and

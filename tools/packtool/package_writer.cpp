@@ -3,9 +3,11 @@
 #include <LzmaEnc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "package/archive.h"
@@ -59,15 +61,26 @@ class MemorySource final : public ArchiveSource {
   size_t pos_ = 0;
 };
 
+// Where the encoder's output waits until the encoder is done: an unnamed temporary file while it
+// runs (the encoder's tables are the largest thing in memory then, and the packed bytes need not
+// sit beside them), or memory when no temporary file can be made.
 struct OutStream {
   ISeqOutStream vt;
   Bytes* out;
+  std::FILE* spill;
   bool failed;
 };
 
 size_t OutWrite(void* p, const void* buf, size_t size) {
   OutStream* s = static_cast<OutStream*>(p);
   try {
+    if (s->spill != nullptr) {
+      if (std::fwrite(buf, 1, size, s->spill) != size) {
+        s->failed = true;
+        return 0;
+      }
+      return size;
+    }
     const uint8_t* b = static_cast<const uint8_t*>(buf);
     s->out->insert(s->out->end(), b, b + size);
   } catch (const std::bad_alloc&) {
@@ -87,6 +100,20 @@ SRes OnProgress(void* p, UInt64 inSize, UInt64) {
   Progress* s = static_cast<Progress*>(p);
   if (*s->fn && inSize != static_cast<UInt64>(-1)) (*s->fn)(inSize, s->total);
   return SZ_OK;
+}
+
+// Appends the temporary file's bytes to `out`, whose header is already there.
+void ReadBackSpill(std::FILE* spill, Bytes& out) {
+  if (std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_END) != 0)
+    throw ToolError(kExitUnwritable, "cannot read back the packed data from its temporary file");
+  const long size = std::ftell(spill);
+  if (size < 0) throw ToolError(kExitUnwritable, "cannot read back the packed data from its temporary file");
+  if (static_cast<uint64_t>(size) > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
+  const size_t head = out.size();
+  out.resize(head + static_cast<size_t>(size));
+  std::rewind(spill);
+  if (size != 0 && std::fread(out.data() + head, 1, static_cast<size_t>(size), spill) != static_cast<size_t>(size))
+    throw ToolError(kExitUnwritable, "cannot read back the packed data from its temporary file");
 }
 
 }  // namespace
@@ -132,6 +159,9 @@ Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
   CLzmaEncProps props;
   LzmaEncProps_Init(&props);
   props.level = 5;
+  // 48 fast bytes: on a product of programs and text, within 0.3% of xz -9's size at the encoding
+  // time of level 5's 32 (which gives 1.2% more); 64 costs a sixth more time for 0.1%.
+  props.fb = 48;
   props.dictSize = options.dictionarySize;
   // The encoder never looks further back than the data it has: a small archive gets a small
   // dictionary (and a small match finder), as the stream header then records.
@@ -142,12 +172,12 @@ Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
   props.writeEndMark = options.endMark ? 1 : 0;
   props.numThreads = 1;
 
-  CLzmaEncHandle encoder = LzmaEnc_Create(&g_alloc);
+  struct DestroyEncoder {
+    void operator()(void* h) const { LzmaEnc_Destroy(h, &g_alloc, &g_alloc); }
+  };
+  std::unique_ptr<void, DestroyEncoder> owner(LzmaEnc_Create(&g_alloc));
+  CLzmaEncHandle encoder = owner.get();
   if (encoder == nullptr) throw ToolError(kExitNoMemory, "no memory for the LZMA encoder");
-  struct Destroy {
-    CLzmaEncHandle h;
-    ~Destroy() { LzmaEnc_Destroy(h, &g_alloc, &g_alloc); }
-  } destroy{encoder};
 
   if (LzmaEnc_SetProps(encoder, &props) != SZ_OK)
     throw ToolError(kExitUsage, "unsupported dictionary size " + std::to_string(options.dictionarySize));
@@ -157,15 +187,20 @@ Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
   if (LzmaEnc_WriteProperties(encoder, out.data(), &propsSize) != SZ_OK || propsSize != LZMA_PROPS_SIZE)
     throw ToolError(kExitInternal, "LZMA encoder gave no properties");
   setup::StoreLe64(out.data() + LZMA_PROPS_SIZE, archiveSize);
-  out.reserve(static_cast<size_t>(LZMA_PROPS_SIZE + 8 + archiveSize / 3 + 4096));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spill(std::tmpfile(), &std::fclose);
+  if (!spill) out.reserve(static_cast<size_t>(LZMA_PROPS_SIZE + 8 + archiveSize / 3 + 4096));
 
   InStream in{{InRead}, &archive, nullptr};
-  OutStream sink{{OutWrite}, &out, false};
+  OutStream sink{{OutWrite}, &out, spill.get(), false};
   Progress progress{{OnProgress}, &options.progress, archiveSize};
   const SRes res = LzmaEnc_Encode(encoder, &sink.vt, &in.vt, &progress.vt, &g_alloc, &g_alloc);
   if (in.error) std::rethrow_exception(in.error);
+  if (sink.failed && spill) throw ToolError(kExitUnwritable, "cannot write the packed data to a temporary file");
   if (res == SZ_ERROR_MEM || sink.failed) throw ToolError(kExitNoMemory, "no memory for LZMA encoding");
   if (res != SZ_OK) throw ToolError(kExitInternal, "LZMA encoder failed with code " + std::to_string(res));
+  // The tables go before the packed bytes come back into memory: the peak stays the encoder's.
+  owner.reset();
+  if (spill) ReadBackSpill(spill.get(), out);
   if (static_cast<uint64_t>(out.size()) > kMax32)
     throw ToolError(kExitTooLarge, "packed data over 4 GiB");
   return out;

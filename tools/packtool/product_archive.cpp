@@ -9,6 +9,10 @@
 #include "package/archive.h"
 #include "tool_error.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace packtool {
 namespace {
 
@@ -19,6 +23,14 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
   return _wfopen(path.c_str(), L"rb");
 #else
   return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+// Hands the heap's free pages back to the system, which glibc would otherwise keep counted in the
+// process's memory; other C libraries are left to do as they do.
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }
 
@@ -69,6 +81,7 @@ size_t ProductArchive::Read(uint8_t* buffer, size_t capacity) {
     std::memcpy(buffer, table_.data() + tablePos_, n);
     tablePos_ += n;
     done += n;
+    if (tablePos_ == table_.size()) ReleaseTable();
   }
   done += ReadFileBytes(buffer + done, capacity - done);
   if (done < capacity && commandsPos_ < commands_.size()) {
@@ -78,6 +91,20 @@ size_t ProductArchive::Read(uint8_t* buffer, size_t capacity) {
     done += n;
   }
   return done;
+}
+
+void ProductArchive::ReleaseTable() {
+  // The encoder keeps its own copy of these bytes in its window; the names went into the table.
+  Bytes().swap(table_);
+  tablePos_ = 0;
+  for (ProductFile& f : files_) std::string().swap(f.name);
+  ReleaseFreeMemory();
+}
+
+void ProductArchive::ReleaseFiles() {
+  std::vector<ProductFile>().swap(files_);
+  file_ = 0;
+  ReleaseFreeMemory();
 }
 
 size_t ProductArchive::ReadFileBytes(uint8_t* buffer, size_t capacity) {
@@ -99,7 +126,7 @@ size_t ProductArchive::ReadFileBytes(uint8_t* buffer, size_t capacity) {
       // A file that grew since the scan would not match its record.
       if (std::fgetc(open_) != EOF) throw Changed(f);
       CloseFile();
-      ++file_;
+      if (++file_ == files_.size()) ReleaseFiles();
     }
   }
   return done;

@@ -1,6 +1,7 @@
 // The archive of a product folder as a stream: the file table, made from the scan, then each
 // file's bytes read from its source only when the encoder reaches them, then the command list.
-// Only the table, the command list and one read buffer are held, whatever the product's size.
+// Only the table (until it has been read), the source paths, the command list and one read buffer
+// are held, whatever the product's size.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ class ProductArchive final : public ArchiveSource {
 
  private:
   size_t ReadFileBytes(uint8_t* buffer, size_t capacity);
+  // Once the table has been read: frees it and the record names, so that while the encoder runs
+  // (its tables are most of packtool's peak memory) only what is still to be read is held.
+  void ReleaseTable();
+  // The same for the file list once the last file has been read.
+  void ReleaseFiles();
   void CloseFile();
 
   std::vector<ProductFile> files_;
@@ -35,7 +41,7 @@ class ProductArchive final : public ArchiveSource {
   uint64_t size_ = 0;
 
   // Where the reading is: the table, then files_[file_] (fileLeft_ bytes of it still to come),
-  // then the command list.
+  // then the command list. The table and the file list are emptied once read.
   size_t tablePos_ = 0;
   size_t file_ = 0;
   std::FILE* open_ = nullptr;
