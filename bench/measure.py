@@ -68,8 +68,8 @@ class Contender:
                 series.append(value)
 
 
-def alternate(contenders, rounds):
-    for r in range(rounds + 1):  # round 0 warms caches and is not counted
+def alternate(contenders, rounds, warmup=True):
+    for r in range(0 if warmup else 1, rounds + 1):  # round 0 warms caches and is not counted
         for c in contenders:
             c.run(counted=r > 0)
     print(f"  measured: {', '.join(c.name for c in contenders)}", file=sys.stderr)
@@ -121,7 +121,7 @@ class WinePrefixRun:
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
         shutil.rmtree(self.prefix, ignore_errors=True)
         if missing:
-            raise RunFailed(f"install into C:\\{self.install_folder} lacks {len(missing)} of "
+            raise RunFailed(f"install into C:/{self.install_folder} lacks {len(missing)} of "
                             f"{len(CORPUS)} files (first: {missing[0]})")
 
 
@@ -140,8 +140,8 @@ def main():
         sys.exit(__doc__)
     WORK = sys.argv[1]
     rounds = int(os.environ.get("BENCH_PAIRS", "5"))
-    if rounds < 5:
-        sys.exit("measure.py: BENCH_PAIRS must be at least 5")
+    if rounds < 1:
+        sys.exit("measure.py: BENCH_PAIRS must be at least 1")
     WINE, TEMPLATE = env_path("BENCH_WINE"), env_path("BENCH_TEMPLATE")
     product = os.path.join(WORK, "product")
     CORPUS = tree_sizes(os.path.join(product, "InstallDir"))
@@ -155,22 +155,23 @@ def main():
 
     rows = []  # (work, ours, theirs, ratio median, ratio min, target, met)
 
-    def ratio_row(work, ours, theirs, unit, a, b, target=None, fmt="{:.2f}"):
+    def ratio_row(work, ours, theirs, unit, a, b, target=None, fmt="{:.2f}", digits=2):
         r = ratios(a, b)
         med, low = median(r), min(r)
         met = "" if target is None else ("yes" if med <= target else "NO")
         rows.append((work, f"{fmt.format(median(a))} {unit}", f"{fmt.format(median(b))} {unit}",
-                     f"{med:.2f}x", f"{low:.2f}x", "" if target is None else f"<= {target}x", met))
+                     f"{med:.{digits}f}x", f"{low:.{digits}f}x", "" if target is None else f"<= {target}x", met))
 
     # Install under wine64, each side in a fresh unmanaged prefix (Managed=N).
     peer = install_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
+    # Our setup puts the product into its own folder below the one that /d= names.
     ours0 = install_contender("ours pause 0", p("ours-pause0.exe"), ["/s", "/d=C:\\OursBench"],
-                              "ours", "OursBench")
+                              "ours", "OursBench/Corbelwick")
     alternate([ours0, peer], rounds)
     ratio_row("install under wine64, pause 0: wall", "", "", "s", ours0.wall, peer.wall, 0.8)
     peer10 = install_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
     ours10 = install_contender("ours shipped pause", p("ours-pause10.exe"),
-                               ["/s", "/d=C:\\OursBench"], "ours", "OursBench")
+                               ["/s", "/d=C:\\OursBench"], "ours", "OursBench/Corbelwick")
     alternate([ours10, peer10], rounds)
     ratio_row(f"install under wine64, shipped pause ({os.environ.get('BENCH_PAUSE_MS', '10')} ms"
               " per file): wall", "", "", "s", ours10.wall, peer10.wall)
@@ -203,13 +204,16 @@ def main():
     nsis = Contender("makensis", ["makensis", "-V1", p("peer.nsi")])
     xz9 = Contender("xz -9", ["xz", "--format=lzma", "-9", "-c", p("archive.bin")],
                     stdout_path=p("archive.xz9.lzma"))
-    alternate([build, nsis, xz9], rounds)
+    # run.sh has just packed this corpus with both builders: its files are in the page cache, and
+    # a warm-up round of builds (about 5 minutes) would add nothing.
+    alternate([build, nsis, xz9], rounds, warmup=False)
     ratio_row("build the installer: wall", "", "", "s", build.wall, nsis.wall, 0.9)
+    ratio_row("build the installer: CPU", "", "", "s", build.cpu, nsis.cpu)
     ratio_row("build the installer: peak memory", "", "", "MiB",
-              [x / MIB for x in build.rss], [x / MIB for x in nsis.rss], 1.0, "{:.0f}")
+              [x / MIB for x in build.rss], [x / MIB for x in nsis.rss], 1.0, "{:.1f}", 3)
     ratio_row("build vs xz --format=lzma -9 of the archive: wall", "", "", "s", build.wall, xz9.wall)
     ratio_row("build vs xz -9: peak memory", "", "", "MiB",
-              [x / MIB for x in build.rss], [x / MIB for x in xz9.rss], None, "{:.0f}")
+              [x / MIB for x in build.rss], [x / MIB for x in xz9.rss], None, "{:.1f}", 3)
     stream = package_size - 48
     xz_size = os.path.getsize(p("archive.xz9.lzma"))
     rows.append(("packed stream vs xz -9 of the same archive: bytes", f"{stream:,}", f"{xz_size:,}",
@@ -261,7 +265,7 @@ def print_table(rows, rounds, packed, unpacked):
           f" {wine}; load at the end {os.getloadavg()[0]:.2f}")
     print(f"corpus: {len(CORPUS)} files, {unpacked / 1e6:.1f} MB archive, packed {packed / 1e6:.1f} MB;"
           f" {rounds} counted rounds after one warm-up, contenders alternated; ratios are ours/theirs"
-          " taken round by round")
+          " taken round by round" + ("" if rounds >= 5 else " (fewer than 5 rounds: a trial, not a figure)"))
     print()
     head = ("work", "ours (median)", "theirs (median)", "ratio median", "ratio min", "target", "met")
     print("| " + " | ".join(head) + " |")

@@ -4,11 +4,11 @@
 # one table of ratios (bench/measure.py says how each figure is taken).
 #
 # usage: bench/run.sh            (from anywhere; needs scripts/bootstrap.sh --bench first)
-#   BENCH_PAIRS=N   counted rounds per comparison (default 5, at least 5)
+#   BENCH_PAIRS=N   counted rounds per comparison (default 5; fewer make a trial, not a figure)
 #   BENCH_KEEP=1    keep the work folder (corpus, packages, installers) and print where it is
 # Builds what it measures: the native packtool and bench_decode, the x86_64 stub as configured in
 # build/win64 (the shipped extraction pause) and again with SETUP_EXTRACT_PAUSE_MS=0 in
-# build/bench-win64-pause0, and the i686 stub (its size only). Takes about 30 minutes on 2 cores.
+# build/bench-win64-pause0, and the i686 stub (its size only). Takes about 35 minutes on 2 cores.
 # Exit status: 0 the table was printed; 1 a step failed; 2 a tool is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,9 +60,10 @@ pe_machine() {
 
 step "making the corpus"
 python3 bench/make_corpus.py "$work/product" >&2
-# One link to the first program, so that the install does what a product's does after its files.
+# What a product's install does after its files: a registry value and a link to a program.
 first=$(LC_ALL=C ls "$work/product/InstallDir/bin" | head -n 1)
-printf 'CreateShortCut("$InstallDir\\bin\\%s")\r\n' "$first" >"$work/commands.txt"
+printf '%s\r\n' 'WriteReg|HKEY_LOCAL_MACHINE\Software\Halvoret\Bench|InstallPath|REG_SZ|$InstallDir' \
+  "CreateShortCut|\$InstallDir\\bin\\$first|\$Programs\\Bench\\$first.lnk" >"$work/commands.txt"
 
 step "packing it: our package and setups, the archive alone, the peer's installer"
 quiet "$BENCH_PACKTOOL" build "$work/product" --commands "$work/commands.txt" --version 1.0 \

@@ -2,8 +2,9 @@
 # Times the extraction worker (pause 0) against `7zz x` of a .7z holding the same files, natively
 # and, when a win64 build is given, under wine64; prints the ratio and the worker's peak memory
 # next to what the package itself needs (PackedSize + UnpackedSize).
-# The payload (binaries from /usr/bin and headers from /usr/include, PAYLOAD_MB megabytes, 90 by
-# default, well over 1,000 files) is copied into a temporary folder and removed afterwards.
+# The payload (bench/make_corpus.py: programs from /usr/bin and headers from /usr/include,
+# PAYLOAD_MB megabytes, 90 by default) is made in a temporary folder and removed afterwards.
+# bench/run.sh is the benchmark to quote; this one looks at the worker alone.
 #
 # usage: bench/worker_bench.sh [native-build-dir] [win64-build-dir]
 #        (needs packtool and bench_worker in the native build, worker_wine_check.exe and a booted
@@ -31,18 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-take() {  # "size path" lines on stdin -> copies under $2 until $3 bytes
-  sort -k2 | awk -v quota="$3" '{ if (total + $1 > quota) exit; total += $1; print $2 }' |
-    while read -r f; do
-      rel=${f#"$1"/}
-      mkdir -p "$2/$(dirname "$rel")"
-      cp "$f" "$2/$rel"
-    done
-}
-half=$((payload_mb * 1024 * 1024 / 2))
-find /usr/bin -maxdepth 1 -type f -size -8M -printf '%s %p\n' | take /usr/bin "$work/product/InstallDir/bin" $half
-find /usr/include -type f -printf '%s %p\n' | take /usr/include "$work/product/InstallDir/include" $half
-printf 'CreateShortCut("$InstallDir\\bin\\ls")\r\n' > "$work/commands.txt"
+python3 "$(dirname "$0")/make_corpus.py" "$work/product" "$payload_mb" >/dev/null
+first=$(LC_ALL=C ls "$work/product/InstallDir/bin" | head -n 1)
+printf 'CreateShortCut|$InstallDir\\bin\\%s|$Programs\\Bench\\%s.lnk\r\n' "$first" "$first" > "$work/commands.txt"
 payload_bytes=$(du -sb "$work/product" | cut -f1)
 file_count=$(find "$work/product" -type f | wc -l)
 echo "payload: $file_count files, $payload_bytes bytes"
