@@ -1,7 +1,9 @@
-# Release builds of the Windows programs: functions and data that nothing uses are dropped at link
-# time, and each shipped program goes out stripped, its symbols kept beside it in <program>.debug
-# for crash analysis (gdb reads them with `symbol-file`, or finds them by the program's
-# .gnu_debuglink).
+# Release builds of the Windows programs: sections that nothing uses are dropped at link time, and
+# each shipped program goes out stripped, its symbols kept beside it in <program>.debug for crash
+# analysis (gdb reads them with `symbol-file`, or finds them by the program's .gnu_debuglink).
+# What the collection drops is mostly read-only data: the mingw linker script keeps every .eh_frame
+# (i686) and .pdata (x86_64) input section whole, and those point at each function of their object,
+# so the code of a linked object stays. Unused code has to go at its source.
 if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
   set(SETUP_SPLIT_SYMBOLS ON)
   add_compile_options(-ffunction-sections -fdata-sections)
