@@ -7,8 +7,8 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #include "forms/png_image.h"
 
@@ -30,10 +30,17 @@ TBitmap LoadPngMemory(const uint8_t* data, size_t size) {
   return bmp;
 }
 
+// C stdio rather than a file stream: in the static Windows programs a stream pulls in
+// libstdc++'s locale facets and iostreams, about half of the setup's code, for this one function.
 TBitmap LoadPngFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return {};
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[16384];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (std::ferror(file.get())) return {};
   return LoadPngMemory(bytes.data(), bytes.size());
 }
 

@@ -135,17 +135,21 @@ fixture_log() {
 }
 clear_fixture_log() { rm -f "$fixture_log_file"; }
 # check_started <program file name> <parameters> <hidden|any>: some start of the program had
-# exactly these parameters (and, for hidden, the show state SW_HIDE).
+# exactly these parameters (and, for hidden, the show state SW_HIDE). A program the setup starts
+# as it ends (the partner setup) may write its record after the setup has gone: up to 10 s.
 check_started() {
   local line show params
-  while IFS= read -r line; do
-    show=${line%% *}
-    params=${line#* }
-    if [ "$params" == "$2" ] && { [ "$3" != hidden ] || [ "$show" == 0 ]; }; then
-      pass "$1 started with '$2' ($3)"
-      return
-    fi
-  done < <(fixture_log "$1")
+  for _ in $(seq 1 50); do
+    while IFS= read -r line; do
+      show=${line%% *}
+      params=${line#* }
+      if [ "$params" == "$2" ] && { [ "$3" != hidden ] || [ "$show" == 0 ]; }; then
+        pass "$1 started with '$2' ($3)"
+        return
+      fi
+    done < <(fixture_log "$1")
+    sleep 0.2
+  done
   fail "$1 not started with '$2' ($3); records: $(fixture_log "$1" | tr '\n' '|')"
 }
 
