@@ -94,13 +94,9 @@ for exe in "$work/ours-pause0.exe" "$work/ours-pause10.exe" "$work/peer.exe" "$B
 done
 
 step "booting a wine prefix (unmanaged windows) on a display of its own"
-display=100
-while [ -e /tmp/.X${display}-lock ] || [ -e /tmp/.X11-unix/X${display} ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+. tests/wine/display.sh
+start_display
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 export LC_ALL=zh_CN.UTF-8 SETUP_WINE_ARCH=x86_64
 quiet tests/wine/boot_template.sh "$work/template"
 export BENCH_TEMPLATE=$work/template

@@ -34,18 +34,9 @@ fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 export LC_ALL=zh_CN.UTF-8
 
-# A display of our own: the lowest free :N from 100 up (the lock file tells what is taken).
-display=100
-while [ -e /tmp/.X${display}-lock ] || [ -e /tmp/.X11-unix/X${display} ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  [ -e /tmp/.X11-unix/X${display} ] && break
-  sleep 0.1
-done
+# A display of our own.
+. "$(dirname "$0")/display.sh"
+start_display
 
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
