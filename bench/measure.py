@@ -97,9 +97,9 @@ def tree_sizes(top):
 
 
 class WinePrefixRun:
-    """An install into a fresh copy of the template prefix: the copy, wine's server and its
-    session programs are started before the timed run, and removed after it; the install folder
-    must then hold the whole corpus."""
+    """A run in a fresh copy of the template prefix: the copy, wine's server and its session
+    programs are started before the timed run, and removed after it; for an install
+    (install_folder given) the folder must then hold the whole corpus."""
 
     def __init__(self, tag, install_folder):
         self.prefix = os.path.join(WORK, f"prefix-{tag}")
@@ -114,9 +114,11 @@ class WinePrefixRun:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def after(self):
-        target = os.path.join(self.prefix, "drive_c", self.install_folder)
-        got = tree_sizes(target) if os.path.isdir(target) else {}
-        missing = [p for p, s in CORPUS.items() if got.get(p) != s]
+        missing = []
+        if self.install_folder is not None:
+            target = os.path.join(self.prefix, "drive_c", self.install_folder)
+            got = tree_sizes(target) if os.path.isdir(target) else {}
+            missing = [p for p, s in CORPUS.items() if got.get(p) != s]
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
         shutil.rmtree(self.prefix, ignore_errors=True)
@@ -125,13 +127,9 @@ class WinePrefixRun:
                             f"{len(CORPUS)} files (first: {missing[0]})")
 
 
-def install_contender(name, exe, switches, tag, folder):
+def wine_contender(name, exe, switches, tag, folder):
     run = WinePrefixRun(tag, folder)
     return Contender(name, [WINE, exe] + switches, env=run.env, before=run.before, after=run.after)
-
-
-def median(values):
-    return statistics.median(values)
 
 
 def main():
@@ -155,42 +153,35 @@ def main():
 
     rows = []  # (work, ours, theirs, ratio median, ratio min, target, met)
 
-    def ratio_row(work, ours, theirs, unit, a, b, target=None, fmt="{:.2f}", digits=2):
+    def ratio_row(work, unit, a, b, target=None, fmt="{:.2f}", digits=2):
         r = ratios(a, b)
-        med, low = median(r), min(r)
+        med, low = statistics.median(r), min(r)
         met = "" if target is None else ("yes" if med <= target else "NO")
-        rows.append((work, f"{fmt.format(median(a))} {unit}", f"{fmt.format(median(b))} {unit}",
+        rows.append((work, f"{fmt.format(statistics.median(a))} {unit}", f"{fmt.format(statistics.median(b))} {unit}",
                      f"{med:.{digits}f}x", f"{low:.{digits}f}x", "" if target is None else f"<= {target}x", met))
 
     # Install under wine64, each side in a fresh unmanaged prefix (Managed=N).
-    peer = install_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
+    peer = wine_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
     # Our setup puts the product into its own folder below the one that /d= names.
-    ours0 = install_contender("ours pause 0", p("ours-pause0.exe"), ["/s", "/d=C:\\OursBench"],
+    ours0 = wine_contender("ours pause 0", p("ours-pause0.exe"), ["/s", "/d=C:\\OursBench"],
                               "ours", "OursBench/Corbelwick")
     alternate([ours0, peer], rounds)
-    ratio_row("install under wine64, pause 0: wall", "", "", "s", ours0.wall, peer.wall, 0.8)
-    peer10 = install_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
-    ours10 = install_contender("ours shipped pause", p("ours-pause10.exe"),
+    ratio_row("install under wine64, pause 0: wall", "s", ours0.wall, peer.wall, 0.8)
+    peer10 = wine_contender("peer", p("peer.exe"), ["/S", "/D=C:\\PeerBench"], "peer", "PeerBench")
+    ours10 = wine_contender("ours shipped pause", p("ours-pause10.exe"),
                                ["/s", "/d=C:\\OursBench"], "ours", "OursBench/Corbelwick")
     alternate([ours10, peer10], rounds)
     ratio_row(f"install under wine64, shipped pause ({os.environ.get('BENCH_PAUSE_MS', '10')} ms"
-              " per file): wall", "", "", "s", ours10.wall, peer10.wall)
+              " per file): wall", "s", ours10.wall, peer10.wall)
 
     # Wine's own start-up: a program that loads what the setup loads, opens a window and ends.
-    start = Contender("wine start-up", [WINE, env_path("BENCH_WINE_START")],
-                      env=dict(os.environ, WINEPREFIX=p("prefix-start")))
-    start_run = WinePrefixRun("start", "")
-    start.before = start_run.before
-    start.after = lambda: (subprocess.run(["wineserver", "-k"], env=start_run.env),
-                           subprocess.run(["wineserver", "-w"], env=start_run.env),
-                           shutil.rmtree(start_run.prefix, ignore_errors=True))
-    start.env = start_run.env
+    start = wine_contender("wine start-up", env_path("BENCH_WINE_START"), [], "start", None)
     alternate([start], rounds)
-    wine_start = median(start.rss)
+    wine_start = statistics.median(start.rss)
     bound = packed_size + unpacked_size + wine_start + 8 * MIB
-    peak = median(ours0.rss)
+    peak = statistics.median(ours0.rss)
     rows.append(("peak memory of the install (pause 0)", f"{peak / MIB:.1f} MiB",
-                 f"{median(peer.rss) / MIB:.1f} MiB", f"{peak / bound:.2f}x of the bound",
+                 f"{statistics.median(peer.rss) / MIB:.1f} MiB", f"{peak / bound:.2f}x of the bound",
                  f"{min(ours0.rss) / bound:.2f}x",
                  f"<= 1x: Packed {packed_size / MIB:.1f} + Unpacked {unpacked_size / MIB:.1f}"
                  f" + wine start-up {wine_start / MIB:.1f} + 8 MiB = {bound / MIB:.1f} MiB",
@@ -207,12 +198,12 @@ def main():
     # run.sh has just packed this corpus with both builders: its files are in the page cache, and
     # a warm-up round of builds (about 5 minutes) would add nothing.
     alternate([build, nsis, xz9], rounds, warmup=False)
-    ratio_row("build the installer: wall", "", "", "s", build.wall, nsis.wall, 0.9)
-    ratio_row("build the installer: CPU", "", "", "s", build.cpu, nsis.cpu)
-    ratio_row("build the installer: peak memory", "", "", "MiB",
+    ratio_row("build the installer: wall", "s", build.wall, nsis.wall, 0.9)
+    ratio_row("build the installer: CPU", "s", build.cpu, nsis.cpu)
+    ratio_row("build the installer: peak memory", "MiB",
               [x / MIB for x in build.rss], [x / MIB for x in nsis.rss], 1.0, "{:.1f}", 3)
-    ratio_row("build vs xz --format=lzma -9 of the archive: wall", "", "", "s", build.wall, xz9.wall)
-    ratio_row("build vs xz -9: peak memory", "", "", "MiB",
+    ratio_row("build vs xz --format=lzma -9 of the archive: wall", "s", build.wall, xz9.wall)
+    ratio_row("build vs xz -9: peak memory", "MiB",
               [x / MIB for x in build.rss], [x / MIB for x in xz9.rss], None, "{:.1f}", 3)
     stream = package_size - 48
     xz_size = os.path.getsize(p("archive.xz9.lzma"))
@@ -228,13 +219,13 @@ def main():
     seven = Contender("7zz", ["7zz", "e", "-so", "-tlzma", p("stream.lzma")])
     xzd = Contender("xz -d", ["xz", "--format=lzma", "-dc", p("stream.lzma")])
     alternate([ours_unpack, ours_decode, seven, xzd], rounds)
-    ratio_row("verify + decode vs 7zz e: CPU", "", "", "s", ours_unpack.cpu, seven.cpu, 1.1)
-    ratio_row("decode alone vs 7zz e: CPU", "", "", "s", ours_decode.cpu, seven.cpu, 1.1)
-    ratio_row("verify + decode vs xz -d: CPU", "", "", "s", ours_unpack.cpu, xzd.cpu)
+    ratio_row("verify + decode vs 7zz e: CPU", "s", ours_unpack.cpu, seven.cpu, 1.1)
+    ratio_row("decode alone vs 7zz e: CPU", "s", ours_decode.cpu, seven.cpu, 1.1)
+    ratio_row("verify + decode vs xz -d: CPU", "s", ours_unpack.cpu, xzd.cpu)
     md5 = Contender("md5", [bench_decode, "md5", p("archive.bin")])
     md5sum = Contender("md5sum", ["md5sum", p("archive.bin")])
     alternate([md5, md5sum], rounds)
-    ratio_row("MD5 of the archive vs md5sum: CPU", "", "", "s", md5.cpu, md5sum.cpu, 1.1, "{:.3f}")
+    ratio_row("MD5 of the archive vs md5sum: CPU", "s", md5.cpu, md5sum.cpu, 1.1, "{:.3f}")
 
     # The setup without a package against the peer's stub.
     nsis_stubs = "/usr/share/nsis/Stubs"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/hidden_process_win32.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
@@ -19,23 +20,10 @@ bool StartSelfRemoval(const std::u16string& program, IFileSystem& files, IUninst
     if (::CopyFileW(W(program), W(copy), FALSE) &&
         ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), ::GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
       const UniqueKernelHandle ownHandle(self);
-      std::u16string line = u"\"" + copy + u"\" " +
-                            FinisherParameters({static_cast<uint64_t>(reinterpret_cast<uintptr_t>(self)), program});
-      STARTUPINFOW si;
-      ZeroMemory(&si, sizeof si);
-      si.cb = sizeof si;
-      si.dwFlags = STARTF_USESHOWWINDOW;
-      si.wShowWindow = SW_HIDE;
-      PROCESS_INFORMATION pi;
-      ZeroMemory(&pi, sizeof pi);
-      started = ::CreateProcessW(W(copy), reinterpret_cast<wchar_t*>(line.data()), nullptr, nullptr, TRUE, 0, nullptr,
-                                 W(folder), &si, &pi) != 0;
-      if (started) {
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-      } else {
-        files.DeleteFile(copy);
-      }
+      const std::u16string line = u"\"" + copy + u"\" " +
+                                  FinisherParameters({static_cast<uint64_t>(reinterpret_cast<uintptr_t>(self)), program});
+      started = StartHiddenProcess(copy, line, folder, /*inheritHandles=*/true).ok();
+      if (!started) files.DeleteFile(copy);
     }
   }
   if (!started) {

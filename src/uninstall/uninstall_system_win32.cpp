@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/hidden_process_win32.h"
 #include "platform/text.h"
 #include "platform/registry_root_win32.h"
 #include "platform/win32_handles.h"
@@ -40,20 +41,9 @@ class Win32UninstallSystem final : public IUninstallSystem {
     return FromStatus(::RegDeleteKeyA(RootHandle(root), subKey.c_str()));
   }
   OsResult RunAndWait(const std::string& commandLineAnsi, uint32_t timeoutMs) override {
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof pi);
-    std::string line = commandLineAnsi;  // CreateProcessA may write into it
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      return LastOsError();
-    }
-    const UniqueKernelHandle process(pi.hProcess);
-    const UniqueKernelHandle thread(pi.hThread);
-    return ::WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0 ? kOsSuccess : FailedWith(kErrorTimeout);
+    const OsValue<UniqueKernelHandle> process = StartHiddenProcess(commandLineAnsi);
+    if (!process) return process.error();
+    return ::WaitForSingleObject(process->Get(), timeoutMs) == WAIT_OBJECT_0 ? kOsSuccess : FailedWith(kErrorTimeout);
   }
 };
 

@@ -16,6 +16,7 @@
 
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#include "platform/registry_root_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "settings/config.h"
@@ -99,16 +100,7 @@ int ConfigRead(const std::u16string& file) {
   return gFailures;
 }
 
-HKEY RootKey(const std::u16string& name) {
-  switch (RegRootFromName(name)) {
-    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-    case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
-    case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-    case RegRoot::Users: return HKEY_USERS;
-    case RegRoot::LocalMachine: break;
-  }
-  return HKEY_LOCAL_MACHINE;
-}
+HKEY RootKey(const std::u16string& name) { return RootHandle(RegRootFromName(name)); }
 
 bool KeyExists(HKEY root, const std::string& subKey) {
   UniqueRegKey key;
