@@ -9,15 +9,16 @@
 namespace {
 
 void Run(const uint8_t* data, size_t size) {
-  setup::TMemoryStream stream;
-  stream.Write(data, size);
+  setup::TMemoryPackageBytes package(data, size);
   setup::PackageHeader header;
-  setup::ReadPackageHeader(stream, header);
+  setup::ReadPackageHeader(package, header);
   // Keep the decoder's output within reach of the fuzzer's memory limit.
   if (header.UnpackedSize > (64u << 20)) return;
-  setup::PackedBuffer packed;
-  if (setup::VerifyPackage(stream, packed) == setup::PKG_OK)
-    setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+  // Small pieces, so the decoder is fed across piece boundaries.
+  if (setup::VerifyPackage(package, 7) == setup::PKG_OK) {
+    setup::TMemoryStream archive;
+    setup::UnpackPackage(package, header, archive, 7);
+  }
 }
 
 }  // namespace

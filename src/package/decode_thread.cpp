@@ -19,8 +19,14 @@ const uint32_t kExtractPauseMs = SETUP_EXTRACT_PAUSE_MS;
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                              const Seams& seams, Owner owner)
+    : TDecodeThread(session,
+                    package ? std::make_unique<TMemoryPackageBytes>(std::move(package)) : std::unique_ptr<IPackageBytes>(),
+                    view, seams, owner) {}
+
+TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
+                             const Seams& seams, Owner owner)
     : session_(session),
-      package_(std::move(package)),
+      resStream_(std::move(package)),
       installPath_(session.InstallPath),
       view_(view),
       seams_(seams) {
@@ -41,24 +47,24 @@ void TDecodeThread::Execute() {
     // gets the decompression-error message instead of a progress page that waits for ever.
     result = PKG_DECODE_FAILED;
   }
-  view_.PostResult({result, std::move(package_)});
+  view_.PostResult({result, std::move(resStream_)});
 }
 
 PackageResult TDecodeThread::Extract() {
-  if (!package_) return PKG_BAD_HEADER;  // no package was loaded
+  if (!resStream_) return PKG_BAD_HEADER;  // no package was loaded
 
-  PackedBuffer packed;
-  PackageResult result = VerifyPackage(*package_, packed);
+  PackageResult result = VerifyPackage(*resStream_);
   if (result != PKG_OK) return result;
   PackageHeader header;
-  ReadPackageHeader(*package_, header);
+  ReadPackageHeader(*resStream_, header);
 
   progress_ = 3;
   ShowProgress();
   status_ = kUnpackingStatus;
   ShowStatus();
 
-  result = UnpackPackage(packed, header.PackedSize, header.UnpackedSize, *package_);
+  package_ = std::make_unique<TMemoryStream>();
+  result = UnpackPackage(*resStream_, header, *package_);
   if (result != PKG_OK) return result;
   // The digest matched, yet the table is checked whole before any file is written: a record that
   // points outside the archive makes it a damaged package (same message as a size mismatch).
@@ -78,7 +84,8 @@ PackageResult TDecodeThread::Extract() {
   MakeProtectedDirEx(installPath_, seams_.files);
   ExtractFiles(header.FileCount);
 
-  package_->Clear();
+  package_.reset();
+  resStream_->Release();
   Pause();
   return PKG_DONE;
 }

@@ -1,5 +1,5 @@
 // The extraction worker: verifies and decompresses the package it is lent (the session's
-// ResStream), writes every file of the archive to its target path with its stored last-write time,
+// ResStream, read in pieces into an archive of the worker's own), writes every file of the archive to its target path with its stored last-write time,
 // records the paths in the session's FileList, loads the install commands into its CmdList, and
 // ends by handing exactly one result code, and the package stream, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
@@ -19,6 +19,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "session/package_bytes.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
@@ -36,9 +37,9 @@ extern const uint32_t kExtractPauseMs;
 // What a run hands back to the main window.
 struct DecodeResult {
   PackageResult code = PKG_OK;
-  // The stream the worker was lent, as the run left it (emptied after PKG_DONE). Null only when
-  // the worker was lent none.
-  std::unique_ptr<TMemoryStream> ResStream;
+  // The package the worker was lent (released after PKG_DONE: Size() 0). Null only when the
+  // worker was lent none.
+  std::unique_ptr<IPackageBytes> ResStream;
 };
 
 class IDecodeView {
@@ -66,6 +67,9 @@ class TDecodeThread final : public TThread {
   // here: it is the folder of this run. Files, special folders and pauses go through `seams`. The
   // session, the view and the seams must outlive the run (until PostResult has returned). Throws
   // when no thread can be started.
+  TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
+                const Seams& seams, Owner owner = Owner::Self);
+  // The same on a package held in a memory stream (adopted, not copied).
   TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                 const Seams& seams, Owner owner = Owner::Self);
   // A caller-owned worker waits here for its run to end, before any of its members goes.
@@ -86,7 +90,10 @@ class TDecodeThread final : public TThread {
   void Pause() const;
 
   InstallSession& session_;
-  std::unique_ptr<TMemoryStream> package_;  // the session's ResStream, lent for this run
+  std::unique_ptr<IPackageBytes> resStream_;  // the session's ResStream, lent for this run
+  // The archive decoded from it, the worker's own (null until decoding starts, freed after the
+  // file loop); the file loop reads the files' bytes from it.
+  std::unique_ptr<TMemoryStream> package_;
   const std::u16string installPath_;
   IDecodeView& view_;
   const Seams seams_;

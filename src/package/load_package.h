@@ -3,13 +3,16 @@
 
 #include <memory>
 
-#include "forms/memory_stream.h"
+#include "session/package_bytes.h"
 
 namespace setup {
 
-// A new stream holding a copy of the package resource of the running module, its position left
-// at the end (as after writing); the main window keeps it as the session's ResStream. Null when
-// the resource is missing or cannot be loaded. Host builds carry no resource: always null.
-std::unique_ptr<TMemoryStream> LoadPackage();
+// The package resource of the running module, read from the module's own file at the offset the
+// image's section table gives the resource: its pages in memory are never touched, and nothing
+// of it is read here beyond locating it. The main window keeps it as the session's ResStream; the
+// file stays open (shared for reading and deleting) until the package is released or destroyed.
+// Null when the resource is missing, lies outside the file's data of its section, or the file
+// cannot be opened. Host builds carry no resource: always null.
+std::unique_ptr<IPackageBytes> LoadPackage();
 
 }  // namespace setup

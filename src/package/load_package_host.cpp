@@ -3,6 +3,6 @@
 
 namespace setup {
 
-std::unique_ptr<TMemoryStream> LoadPackage() { return nullptr; }
+std::unique_ptr<IPackageBytes> LoadPackage() { return nullptr; }
 
 }  // namespace setup

@@ -61,6 +61,53 @@ std::string PackageVersionBytes(const PackageHeader& header) {
   return std::string(header.Version, n);
 }
 
+bool ReadPackageHeader(IPackageBytes& package, PackageHeader& header) {
+  PackageHeaderBytes bytes{};
+  const bool read = package.ReadAt(0, bytes.data(), bytes.size()).ok();
+  if (!read) bytes.fill(0);
+  header = DecodePackageHeader(bytes.data(), bytes.size());
+  return read;
+}
+
+PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize) {
+  // 64-bit arithmetic: a package shorter than the header gives no wrap-around here.
+  const uint64_t size = package.Size();
+  if (size < kPackageHeaderSize) return PKG_BAD_HEADER;  // no room for the mark
+  PackageHeaderBytes bytes{};
+  if (!package.ReadAt(0, bytes.data(), bytes.size())) return PKG_DECODE_FAILED;
+  const PackageHeader header = DecodePackageHeader(bytes.data(), bytes.size());
+  if (!HasPackageMagic(header)) return PKG_BAD_HEADER;
+  if (size - kPackageHeaderSize != header.PackedSize) return PKG_BAD_HEADER;
+
+  pieceSize = pieceSize == 0 ? 1 : pieceSize;
+  const size_t bufferSize = pieceSize < header.PackedSize ? pieceSize : (header.PackedSize == 0 ? 1 : header.PackedSize);
+  PackedBuffer piece(new (std::nothrow) uint8_t[bufferSize]);
+  // No memory for the piece is a resource failure, not damage: it travels as a decode failure.
+  if (!piece) return PKG_DECODE_FAILED;
+
+  Md5Context context;
+  Md5Init(context);
+  for (uint64_t done = 0; done < header.PackedSize;) {
+    const size_t count = static_cast<size_t>(header.PackedSize - done < bufferSize ? header.PackedSize - done : bufferSize);
+    if (!package.ReadAt(kPackageHeaderSize + done, piece.get(), count)) return PKG_DECODE_FAILED;
+    Md5Update(context, piece.get(), count);
+    done += count;
+  }
+  uint8_t digest[16] = {};
+  Md5Final(digest, context);
+  if (std::memcmp(digest, header.Digest, sizeof(digest)) != 0) return PKG_BAD_DIGEST;
+  return PKG_OK;
+}
+
+PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header, TMemoryStream& archive,
+                            size_t pieceSize) {
+  TSevenZipClass decoder;
+  if (!decoder.Decode(package, kPackageHeaderSize, header.PackedSize, archive, pieceSize)) return PKG_DECODE_FAILED;
+  if (archive.Size() != static_cast<uint64_t>(header.UnpackedSize)) return PKG_BAD_SIZE;
+  archive.SetPosition(0);
+  return PKG_OK;
+}
+
 bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header) {
   PackageHeaderBytes bytes{};
   stream.SetPosition(0);

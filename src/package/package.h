@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/memory_stream.h"
+#include "session/package_bytes.h"
 
 namespace setup {
 
@@ -59,11 +60,34 @@ bool HasPackageMagic(const PackageHeader& header);
 // The Version field up to its first NUL (at most 16 bytes), as ANSI bytes.
 std::string PackageVersionBytes(const PackageHeader& header);
 
+// Size of the pieces in which verification and decoding read the package, in bytes.
+constexpr size_t kPackagePieceSize = 1u << 20;
+
+// Reads the first 48 bytes of `package` into `header`. A package shorter than the header, or whose
+// first bytes cannot be read, gives a zero-filled header (so its mark is wrong) and returns false.
+bool ReadPackageHeader(IPackageBytes& package, PackageHeader& header);
+
+// Checks mark, length and digest of `package`, reading the packed bytes in pieces of `pieceSize`
+// bytes; nothing is kept. A read of the package that fails (the file refuses it) is
+// PKG_DECODE_FAILED: the bytes could not be had, which, like a lack of memory, is not proof of
+// damage, and the user is told the package could not be unpacked.
+PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize = kPackagePieceSize);
+
+// Decodes the packed bytes of `package` (the header's PackedSize bytes after it), read in pieces
+// of `pieceSize` bytes, into `archive`, which is sized once from the stream's declared size, then
+// checks its size against the header's UnpackedSize. PKG_DECODE_FAILED when the decoder refuses
+// the stream, its memory cannot be had or a read of the package fails; PKG_BAD_SIZE when the size
+// differs. On PKG_OK `archive` is positioned at 0.
+PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header, TMemoryStream& archive,
+                            size_t pieceSize = kPackagePieceSize);
+
+// The same steps on a package held whole in a memory stream, for callers that have one (the
+// decode benchmark).
 // Rewinds `stream` and reads the first 48 bytes into `header`. A stream shorter than the header
 // gives a zero-filled header for the missing bytes (so its mark is wrong) and returns false.
 bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header);
 
-// The packed data handed from verification to decompression; owned by the worker.
+// The packed data handed from verification to decompression.
 using PackedBuffer = std::unique_ptr<uint8_t[]>;
 
 // Checks mark, length and digest of the package in `stream`. On PKG_OK `packed` holds a copy of
@@ -72,15 +96,16 @@ PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
 
 // Replaces the content of `stream` with the archive decoded from `packed` (`packedSize` bytes),
 // then checks its size against `unpackedSize`. Releases `packed` after decoding.
-// PKG_DECODE_FAILED when the decoder refuses the stream (or its memory cannot be had),
-// PKG_BAD_SIZE when the size differs.
 PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
 
 // Decodes one LZMA-alone stream (13-byte stream header, then the compressed bytes) into `output`,
 // which is sized once from the stream header's size field. True when the decoder reported success.
+// The input is read in pieces of `pieceSize` bytes; a failed read is a failed decode.
 class TSevenZipClass {
  public:
   bool DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output);
+  // The stream is the `length` bytes of `source` from `offset`.
+  bool Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output, size_t pieceSize);
 };
 
 }  // namespace setup

@@ -1,9 +1,12 @@
 // LZMA-alone decoding straight into the output stream's memory (the decoder uses the output as
-// its dictionary, so its only allocation of its own is the probability table).
+// its dictionary, so its only allocations of its own are the probability table and one piece of
+// input). The input is read in pieces from the package's bytes, never held whole.
 #include <LzmaDec.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "package/package.h"
@@ -12,23 +15,70 @@ namespace setup {
 namespace {
 
 constexpr size_t kStreamHeaderSize = LZMA_PROPS_SIZE + 8;
+constexpr size_t kRangeCoderInitSize = 5;  // the decoder's first read: fewer input bytes is no stream
 
 void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 void SzFree(void*, void* address) { std::free(address); }
 
+// Bytes the caller holds in memory, read in place (for DecodeBuffer).
+class BorrowedBytes final : public IPackageBytes {
+ public:
+  BorrowedBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  OsResult ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    if (offset > size_ || length > size_ - offset) return FailedWith(kErrorHandleEof);
+    if (length > 0) std::memcpy(buffer, data_ + offset, length);
+    return kOsSuccess;
+  }
+  void Release() override { size_ = 0; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+// The probability table, freed on every way out.
+class ProbsOwner {
+ public:
+  ProbsOwner(CLzmaDec& decoder, ISzAlloc& alloc) : decoder_(decoder), alloc_(alloc) {}
+  ~ProbsOwner() { LzmaDec_FreeProbs(&decoder_, &alloc_); }
+  ProbsOwner(const ProbsOwner&) = delete;
+  ProbsOwner& operator=(const ProbsOwner&) = delete;
+
+ private:
+  CLzmaDec& decoder_;
+  ISzAlloc& alloc_;
+};
+
 }  // namespace
 
 bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output) {
+  if (source == nullptr) {
+    output.Clear();
+    return false;
+  }
+  BorrowedBytes bytes(source, length);
+  return Decode(bytes, 0, length, output, kPackagePieceSize);
+}
+
+bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output,
+                            size_t pieceSize) {
   output.Clear();
-  if (source == nullptr || length < kStreamHeaderSize) return false;
+  if (length < kStreamHeaderSize) return false;
 
   uint8_t header[kStreamHeaderSize];
-  std::memcpy(header, source, kStreamHeaderSize);
+  if (!source.ReadAt(offset, header, kStreamHeaderSize)) return false;
   uint64_t declared = 0;
   for (int i = 7; i >= 0; --i) declared = (declared << 8) | header[LZMA_PROPS_SIZE + i];
   // The format keeps the size in the low four bytes. Anything above 32 bits (including the
   // all-0xFF marker of a size not given in advance) is refused instead of being truncated.
   if (declared > 0xFFFFFFFFull) return false;
+  const uint64_t packedLength = length - kStreamHeaderSize;
+  if (packedLength < kRangeCoderInitSize) return false;
+
+  pieceSize = std::max<size_t>(pieceSize, 1);
+  std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[pieceSize]);
+  if (!piece) return false;
 
   // The declared size is taken as address space, not filled: the decoder writes from the front
   // and never touches what lies beyond the end of its stream, so a package that declares 4 GiB
@@ -41,16 +91,55 @@ bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryS
   }
 
   ISzAlloc alloc = {SzAlloc, SzFree};
-  SizeT destLength = static_cast<SizeT>(declared);
-  SizeT sourceLength = length - kStreamHeaderSize;
+  CLzmaDec decoder;
+  LzmaDec_Construct(&decoder);
+  if (LzmaDec_AllocateProbs(&decoder, header, LZMA_PROPS_SIZE, &alloc) != SZ_OK) {
+    output.Clear();
+    return false;
+  }
+  ProbsOwner probs(decoder, alloc);
+  decoder.dic = output.Memory();
+  decoder.dicBufSize = static_cast<SizeT>(declared);
+  LzmaDec_Init(&decoder);
+
+  // Each piece is fed whole; the decoder keeps across calls what a piece ends in the middle of.
+  // It stops at the declared size or at its end mark; input after that is not read. At least one
+  // call is made, so even an empty output has its range coder's first bytes checked.
+  bool ok = true;
+  bool finished = false;
   ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-  const SRes result = LzmaDecode(output.Memory(), &destLength, source + kStreamHeaderSize, &sourceLength,
-                                 header, LZMA_PROPS_SIZE, LZMA_FINISH_ANY, &status, &alloc);
+  uint64_t done = 0;
+  while (!finished && done < packedLength) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(pieceSize, packedLength - done));
+    if (!source.ReadAt(offset + kStreamHeaderSize + done, piece.get(), count)) {
+      ok = false;
+      break;
+    }
+    size_t used = 0;
+    while (used < count && !finished) {
+      SizeT inLength = count - used;
+      const SizeT before = decoder.dicPos;
+      if (LzmaDec_DecodeToDic(&decoder, static_cast<SizeT>(declared), piece.get() + used, &inLength, LZMA_FINISH_ANY,
+                              &status) != SZ_OK) {
+        ok = false;
+        break;
+      }
+      used += inLength;
+      finished = status == LZMA_STATUS_FINISHED_WITH_MARK ||
+                 (status != LZMA_STATUS_NEEDS_MORE_INPUT && decoder.dicPos >= declared);
+      if (!finished && inLength == 0 && decoder.dicPos == before) finished = true;  // no progress: stop
+    }
+    if (!ok) break;
+    done += used;
+  }
+  // All input taken and the decoder still wants more: the stream ends early.
+  if (ok && status == LZMA_STATUS_NEEDS_MORE_INPUT) ok = false;
+
   // A stream whose end (its end mark, or its input) comes before the declared size leaves the
   // tail undecoded: the output keeps only what was decoded, so the caller's size test sees the
   // shortfall, and the rest of the block goes back unwritten.
-  if (destLength < declared) output.SetSizeUnwritten(destLength);
-  return result == SZ_OK;
+  if (decoder.dicPos < declared) output.SetSizeUnwritten(decoder.dicPos);
+  return ok;
 }
 
 }  // namespace setup

@@ -3,8 +3,9 @@
 // that reads or writes one of its items takes it by reference; nothing reaches it through a global.
 //
 // Threads. The session is not locked. Its items are handed over by sequence:
-// - The environment check's worker writes sOldPath and iCode (and reads ResStream) while the main
-//   thread waits in the modal wait window; the main thread reads them after the window has closed.
+// - The environment check's worker writes sOldPath and iCode (and reads ResStream's header) while
+//   the main thread waits in the modal wait window; the main thread reads them after the window
+//   has closed.
 // - The extraction worker is lent ResStream when it starts (the member is null meanwhile) and hands
 //   it back with its result message. From its start until that message it is the only user of
 //   FileList and CmdList, the only writer of bRestart, and reads StopThread before each file.
@@ -18,6 +19,7 @@
 
 #include "forms/memory_stream.h"
 #include "forms/string_list.h"
+#include "session/package_bytes.h"
 #include "session/install_state.h"
 
 namespace setup {
@@ -32,9 +34,9 @@ class InstallSession {
   std::u16string sOldPath;
   // Environment check result: none found, older, same or newer version installed.
   InstallState iCode = INSTALL_NONE;
-  // The package, later the archive. Null until the main window loads it, and while it is lent to
-  // the extraction worker.
-  std::unique_ptr<TMemoryStream> ResStream;
+  // The package's bytes (read in pieces, never held whole by the setup). Null until the main
+  // window loads it, and while it is lent to the extraction worker.
+  std::unique_ptr<IPackageBytes> ResStream;
   // Body of the uninstall manifest; registry keys created; uninstall command lines; install
   // commands. Null until the main window creates them (CreateLists).
   std::unique_ptr<TStringList> FileList;

@@ -42,7 +42,7 @@ namespace setup {
 // The parts of the setup that the main window drives. Each is handed the seams it works with.
 struct TMainFormServices {
   // The package the setup carries, for the session's ResStream; null when it carries none.
-  std::function<std::unique_ptr<TMemoryStream>()> loadPackage;
+  std::function<std::unique_ptr<IPackageBytes>()> loadPackage;
   // Creates the wait window over `owner` (the main window, receiver of its posted result) in
   // `mode` on `session`, shows it modally and destroys it.
   std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams)> runWaitWindow;
@@ -51,7 +51,7 @@ struct TMainFormServices {
   // the running worker, which the window deletes when it is destroyed (the deletion waits for
   // the run to end: it calls WaitFor first), or null when nothing runs that the window must wait
   // for. Throws when no worker can be started.
-  std::function<std::unique_ptr<TThread>(InstallSession& session, std::unique_ptr<TMemoryStream> package,
+  std::function<std::unique_ptr<TThread>(InstallSession& session, std::unique_ptr<IPackageBytes> package,
                                          IDecodeView& view, const Seams& seams)>
       startWorker;
   // The skinned message box; returns the answer.
@@ -197,9 +197,9 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   IMainFormShell& shell_;
   TMainFormServices services_;
   bool finishing_ = false;
-  // The stream lent to the running worker, compared with a result message's lParam; owned by the
-  // worker, then by its posted result message.
-  TMemoryStream* lentStream_ = nullptr;
+  // The package lent to the running worker, compared with a result message's lParam; owned by
+  // the worker, then by its posted result message.
+  IPackageBytes* lentStream_ = nullptr;
   // The worker's result message was posted (set on the worker, read once it has ended).
   std::atomic<bool> resultPosted_{false};
   std::unique_ptr<TThread> worker_;

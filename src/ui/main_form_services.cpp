@@ -20,7 +20,7 @@ TMainFormServices TMainFormServices::Standard() {
   s.runWaitWindow = [](TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams) {
     RunWaitWindow(&owner, session, mode, seams);
   };
-  s.startWorker = [](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+  s.startWorker = [](InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                      const Seams& seams) -> std::unique_ptr<TThread> {
     return std::make_unique<TDecodeThread>(session, std::move(package), view, seams, TDecodeThread::Owner::Caller);
   };

@@ -158,7 +158,7 @@ class PlanClock : public setup::IClock {
 class WorkerView : public setup::IDecodeView {
  public:
   std::atomic<int32_t> result{-1};
-  std::unique_ptr<setup::TMemoryStream> handedBack;
+  std::unique_ptr<setup::IPackageBytes> handedBack;
   void ShowStatus(const std::u16string&) override {}
   void ShowProgress(int32_t) override {}
   void PostResult(setup::DecodeResult r) override {
@@ -299,10 +299,9 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
       {"getVireoUUID", "{getVireoUUID}"}, {"gethardid", "{gethardid}"}};
 
   // The extraction worker, on its own thread as in the setup; its synchronised calls run here.
-  auto stream = std::make_unique<setup::TMemoryStream>();
-  stream->Write(package.data(), package.size());
   WorkerView worker;
-  new setup::TDecodeThread(session, std::move(stream), worker, seams);
+  new setup::TDecodeThread(session, std::make_unique<setup::TMemoryPackageBytes>(package.data(), package.size()),
+                           worker, seams);
   while (worker.result == -1) setup::CheckSynchronize(20);
   const auto code = static_cast<setup::PackageResult>(worker.result.load());
   if (code != setup::PKG_DONE) {

@@ -82,9 +82,7 @@ class EnvCheckTest : public ::testing::Test {
     PackageHeader h{};
     std::memcpy(h.Magic, magic, 4);
     std::strncpy(h.Version, version, sizeof h.Version);
-    session->ResStream = std::make_unique<TMemoryStream>();
-    session->ResStream->Write(&h, sizeof h);
-    session->ResStream->SetPosition(17);  // the check rewinds by itself
+    session->ResStream = std::make_unique<TMemoryPackageBytes>(&h, sizeof h);
   }
 
   std::unique_ptr<InstallSession> session;  // a fresh one for every case
@@ -207,8 +205,7 @@ TEST_F(EnvCheckTest, PackageVersionFillingItsWholeFieldIsReadWithoutOverrun) {
   std::memcpy(h.Magic, "KQRW", 4);
   std::memset(h.Version, '9', sizeof h.Version);  // no terminating zero inside the field
   h.FileCount = 0x31313131;                      // would extend the text if read past the field
-  session->ResStream = std::make_unique<TMemoryStream>();
-  session->ResStream->Write(&h, sizeof h);
+  session->ResStream = std::make_unique<TMemoryPackageBytes>(&h, sizeof h);
   WriteInstalledVersion(folder, std::u16string(16, u'9'));
   EXPECT_EQ(DetectInstallation(*session, seams_, post_), DetectResult::Compared);
   EXPECT_EQ(session->iCode, INSTALL_SAME);

@@ -157,8 +157,7 @@ TEST_F(WaitFormTest, ModalWindowClosesAfterTheWorkerAndLeavesItsResults) {
   registry_.SetValue(RegRoot::LocalMachine, kSetupKeyAnsi, kInstallPathValue, kRegSz, std::string("/Nowhere/\0", 10));
   PackageHeader h{};
   std::memcpy(h.Magic, "KQRW", 4);
-  session.ResStream = std::make_unique<TMemoryStream>();
-  session.ResStream->Write(&h, sizeof h);
+  session.ResStream = std::make_unique<TMemoryPackageBytes>(&h, sizeof h);
 
   TWaitForm form(nullptr, session, WaitMode::Detect, seams_);
   const uint64_t start = Application().NowMs();

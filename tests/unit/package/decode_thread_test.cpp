@@ -35,7 +35,7 @@ class RecordingView : public IDecodeView {
  public:
   std::vector<std::u16string> statuses;
   std::vector<int32_t> progress;
-  std::unique_ptr<TMemoryStream> handedBack;
+  std::unique_ptr<IPackageBytes> handedBack;
   std::atomic<int32_t> result{-1};  // the code's number once posted
   std::function<void(int32_t)> onProgress;
 
@@ -141,14 +141,13 @@ class DecodeThreadTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // Loads `package` into a stream, lends it to one worker working on `files`, pumps synchronised
+  // Holds `package` in memory, lends it to one worker working on `files`, pumps synchronised
   // calls until the worker posts, and puts the handed-back stream into the session's ResStream.
   PackageResult Run(const std::string& package, IFileSystem& files = SystemFileSystem()) {
-    auto stream = std::make_unique<TMemoryStream>();
-    stream->Write(package.data(), package.size());
-    const TMemoryStream* lent = stream.get();
+    auto stream = std::make_unique<TMemoryPackageBytes>(package.data(), package.size());
+    const IPackageBytes* lent = stream.get();
     const Seams seams{files, registry_, folders_, processes_, links_, libraries_, clock_};
-    new TDecodeThread(*session, std::move(stream), view_, seams);
+    new TDecodeThread(*session, std::unique_ptr<IPackageBytes>(std::move(stream)), view_, seams);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";

@@ -56,33 +56,49 @@ void PatchHeader(Bytes& package, const std::function<void(PackageHeader&)>& chan
   std::copy(bytes.begin(), bytes.end(), package.begin());
 }
 
-// Verify then unpack, as the extraction worker does; `stream` ends with the archive on success.
-PackageResult VerifyAndUnpack(TMemoryStream& stream) {
-  PackageHeader header;
-  ReadPackageHeader(stream, header);
-  PackedBuffer packed;
-  const PackageResult verified = VerifyPackage(stream, packed);
+// Verify then unpack, as the extraction worker does, reading the package in pieces of
+// `pieceSize` bytes; `archive` ends with the archive on success.
+PackageResult VerifyAndUnpack(IPackageBytes& package, TMemoryStream& archive, size_t pieceSize = kPackagePieceSize) {
+  const PackageResult verified = VerifyPackage(package, pieceSize);
   if (verified != PKG_OK) return verified;
-  return UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+  PackageHeader header;
+  ReadPackageHeader(package, header);
+  return UnpackPackage(package, header, archive, pieceSize);
 }
+
+PackageResult VerifyAndUnpack(const Bytes& bytes, size_t pieceSize = kPackagePieceSize) {
+  TMemoryPackageBytes package(bytes.data(), bytes.size());
+  TMemoryStream archive;
+  return VerifyAndUnpack(package, archive, pieceSize);
+}
+
+// Piece sizes that split the 48-byte header, the 13-byte stream header and the range coder's
+// first 5 bytes at different places, and the default.
+constexpr size_t kPieceSizes[] = {1, 3, 7, 50, 4099, kPackagePieceSize};
 
 TEST(Package, SoundPackageUnpacksToTheArchive) {
   const Bytes archive = SampleArchive();
   for (bool endMark : {false, true}) {
-    TMemoryStream stream = StreamOf(packtool::AssemblePackage(Encode(archive, endMark), "1.0", 2));
+    const Bytes bytes = packtool::AssemblePackage(Encode(archive, endMark), "1.0", 2);
+    TMemoryPackageBytes package(bytes.data(), bytes.size());
     PackageHeader header;
-    ASSERT_TRUE(ReadPackageHeader(stream, header));
+    ASSERT_TRUE(ReadPackageHeader(package, header));
     EXPECT_TRUE(HasPackageMagic(header));
     EXPECT_EQ(PackageVersionBytes(header), "1.0");
     EXPECT_EQ(header.FileCount, 2u);
     EXPECT_EQ(header.UnpackedSize, archive.size());
-    ASSERT_EQ(VerifyAndUnpack(stream), PKG_OK) << "end mark " << endMark;
-    ASSERT_EQ(stream.Size(), archive.size());
-    EXPECT_EQ(std::memcmp(stream.Memory(), archive.data(), archive.size()), 0);
+    for (size_t piece : kPieceSizes) {
+      TMemoryStream unpacked;
+      ASSERT_EQ(VerifyAndUnpack(package, unpacked, piece), PKG_OK) << "end mark " << endMark << ", piece " << piece;
+      ASSERT_EQ(unpacked.Size(), archive.size());
+      EXPECT_EQ(unpacked.Position(), 0u);
+      EXPECT_EQ(std::memcmp(unpacked.Memory(), archive.data(), archive.size()), 0) << "piece " << piece;
+    }
+    EXPECT_EQ(package.Size(), bytes.size()) << "reading leaves the package as it was";
   }
 }
 
-TEST(Package, HeaderAndDigestFaultsLeaveTheStreamUntouched) {
+TEST(Package, HeaderAndDigestFaultsLeaveThePackageUntouched) {
   const Bytes good = packtool::AssemblePackage(Encode(SampleArchive()), "1.0", 2);
   struct Case {
     const char* what;
@@ -107,12 +123,19 @@ TEST(Package, HeaderAndDigestFaultsLeaveTheStreamUntouched) {
   for (const Case& c : cases) {
     Bytes bytes = good;
     c.damage(bytes);
+    for (size_t piece : {size_t{7}, kPackagePieceSize}) {
+      TMemoryPackageBytes package(bytes.data(), bytes.size());
+      EXPECT_EQ(VerifyPackage(package, piece), c.expected) << c.what << ", piece " << piece;
+      ASSERT_EQ(package.Size(), bytes.size()) << c.what;
+      Bytes after(bytes.size());
+      ASSERT_TRUE(package.ReadAt(0, after.data(), after.size()).ok()) << c.what;
+      EXPECT_EQ(after, bytes) << c.what;
+    }
+    // The whole-stream form gives the same answer and keeps no copy on failure.
     TMemoryStream stream = StreamOf(bytes);
     PackedBuffer packed;
     EXPECT_EQ(VerifyPackage(stream, packed), c.expected) << c.what;
     EXPECT_EQ(packed, nullptr) << c.what;
-    ASSERT_EQ(stream.Size(), bytes.size()) << c.what;
-    EXPECT_TRUE(bytes.empty() || std::memcmp(stream.Memory(), bytes.data(), bytes.size()) == 0) << c.what;
   }
 }
 
@@ -156,8 +179,69 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
     c.damage(p);
     Bytes bytes = packtool::AssemblePackage(p, "1.0", 2);
     c.header(bytes);
-    TMemoryStream stream = StreamOf(bytes);
-    EXPECT_EQ(VerifyAndUnpack(stream), c.expected) << c.what;
+    for (size_t piece : kPieceSizes) EXPECT_EQ(VerifyAndUnpack(bytes, piece), c.expected) << c.what << ", piece " << piece;
+  }
+}
+
+// A package whose reads fail from the `failAt`-th call on (counted from 1), or whose bytes end at
+// `available` although its size says more (a file cut short once opened); the code is the one a
+// damaged disk gives (ERROR_CRC).
+class FailingBytes final : public IPackageBytes {
+ public:
+  FailingBytes(const Bytes& bytes, uint64_t failAt, uint64_t available)
+      : inner_(bytes.data(), bytes.size()), failAt_(failAt), available_(available) {}
+  uint64_t Size() const override { return inner_.Size(); }
+  OsResult ReadAt(uint64_t offset, void* buffer, size_t length) override {
+    ++calls;
+    if (calls >= failAt_ || offset + length > available_) return FailedWith(23);
+    return inner_.ReadAt(offset, buffer, length);
+  }
+  void Release() override { inner_.Release(); }
+  uint64_t calls = 0;
+
+ private:
+  TMemoryPackageBytes inner_;
+  uint64_t failAt_;
+  uint64_t available_;
+};
+
+// A read of the package that fails, in verification or in decoding, is a decode failure: the
+// bytes could not be had, which does not prove them damaged.
+TEST(Package, FailedReadIsADecodeFailure) {
+  const Bytes bytes = packtool::AssemblePackage(Encode(SampleArchive()), "1.0", 2);
+  const PackageHeader header = DecodePackageHeader(bytes.data(), bytes.size());
+  constexpr size_t kPiece = 64;
+  constexpr uint64_t kNever = ~uint64_t{0};
+
+  // The calls a sound run makes: verification's, then decoding's.
+  FailingBytes counter(bytes, kNever, kNever);
+  ASSERT_EQ(VerifyPackage(counter, kPiece), PKG_OK);
+  const uint64_t verifyCalls = counter.calls;
+  TMemoryStream archive;
+  ASSERT_EQ(UnpackPackage(counter, header, archive, kPiece), PKG_OK);
+  const uint64_t allCalls = counter.calls;
+  ASSERT_GT(allCalls, verifyCalls + 3);
+
+  struct Case {
+    const char* what;
+    uint64_t failAt;
+    uint64_t available;
+    PackageResult verified;  // PKG_OK: the failure comes while decoding
+  } const cases[] = {
+      {"the header", 1, kNever, PKG_DECODE_FAILED},
+      {"the first piece of the digest", 2, kNever, PKG_DECODE_FAILED},
+      {"the last piece of the digest", verifyCalls, kNever, PKG_DECODE_FAILED},
+      {"the file ends one byte early", kNever, bytes.size() - 1, PKG_DECODE_FAILED},
+      {"the stream header", verifyCalls + 1, kNever, PKG_OK},
+      {"the first compressed piece", verifyCalls + 2, kNever, PKG_OK},
+      {"the last compressed piece", allCalls, kNever, PKG_OK},
+  };
+  for (const Case& c : cases) {
+    FailingBytes package(bytes, c.failAt, c.available);
+    ASSERT_EQ(VerifyPackage(package, kPiece), c.verified) << c.what;
+    if (c.verified != PKG_OK) continue;
+    TMemoryStream out;
+    EXPECT_EQ(UnpackPackage(package, header, out, kPiece), PKG_DECODE_FAILED) << c.what;
   }
 }
 
@@ -175,8 +259,7 @@ TEST(Package, UnallocatableArchiveIsADecodeFailure) {
     rlimit limit;
     limit.rlim_cur = limit.rlim_max = 512u << 20;
     setrlimit(RLIMIT_AS, &limit);
-    TMemoryStream stream = StreamOf(bytes);
-    std::exit(static_cast<int>(VerifyAndUnpack(stream)));
+    std::exit(static_cast<int>(VerifyAndUnpack(bytes)));
   };
   EXPECT_EXIT(unpackUnderLimit(), ::testing::ExitedWithCode(static_cast<int>(PKG_DECODE_FAILED)), "");
 }
@@ -216,6 +299,13 @@ TEST(Package, ShortStreamGivesAZeroFilledHeader) {
   EXPECT_FALSE(ReadPackageHeader(stream, header));
   EXPECT_FALSE(HasPackageMagic(header));
   EXPECT_EQ(header.Magic[3], 0);
+  EXPECT_EQ(header.PackedSize, 0u);
+
+  TMemoryPackageBytes package(Bytes{'K', 'Q', 'R'}.data(), 3);
+  std::memset(&header, 0xAB, sizeof(header));
+  EXPECT_FALSE(ReadPackageHeader(package, header));
+  EXPECT_FALSE(HasPackageMagic(header));
+  EXPECT_EQ(header.Magic[0], 0) << "an unreadable header is all zeros";
   EXPECT_EQ(header.PackedSize, 0u);
 }
 

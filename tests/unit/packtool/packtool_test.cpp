@@ -413,17 +413,16 @@ TEST_F(Packtool, ListAndErrorsEscapeControlBytesOfNames) {
 // The setup's result for a package, through the calls its extraction worker makes, in its order
 // (a refused archive is reported as PKG_BAD_SIZE, the damaged-package message).
 setup::PackageResult SetupResult(const std::string& package) {
-  setup::TMemoryStream stream;
-  stream.Write(package.data(), package.size());
-  setup::PackedBuffer packed;
-  setup::PackageResult result = setup::VerifyPackage(stream, packed);
+  setup::TMemoryPackageBytes bytes(package.data(), package.size());
+  setup::PackageResult result = setup::VerifyPackage(bytes);
   if (result != setup::PKG_OK) return result;
   setup::PackageHeader header;
-  setup::ReadPackageHeader(stream, header);
-  result = setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+  setup::ReadPackageHeader(bytes, header);
+  setup::TMemoryStream archive;
+  result = setup::UnpackPackage(bytes, header, archive);
   if (result != setup::PKG_OK) return result;
-  return setup::CheckArchive(stream.Memory(), stream.Size(), header.FileCount).ok() ? setup::PKG_OK
-                                                                                    : setup::PKG_BAD_SIZE;
+  return setup::CheckArchive(archive.Memory(), archive.Size(), header.FileCount).ok() ? setup::PKG_OK
+                                                                                      : setup::PKG_BAD_SIZE;
 }
 
 TEST_F(Packtool, VerifyListAndExtractAgreeWithTheSetupOnMalformedArchives) {

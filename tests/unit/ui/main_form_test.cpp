@@ -40,14 +40,12 @@ namespace {
 std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
 
 // A package whose header says 100 MiB unpacked; the rest does not matter to the window.
-std::unique_ptr<TMemoryStream> FakePackage() {
+std::unique_ptr<IPackageBytes> FakePackage() {
   PackageHeader header{};
   std::memcpy(header.Magic, kPackageMagic, 4);
   std::memcpy(header.Version, "1.0", 3);
   header.UnpackedSize = 100u << 20;
-  auto stream = std::make_unique<TMemoryStream>();
-  stream->Write(&header, sizeof(header));
-  return stream;
+  return std::make_unique<TMemoryPackageBytes>(&header, sizeof(header));
 }
 
 // Records pauses.
@@ -74,7 +72,7 @@ class MainFormFlow : public ::testing::Test {
 
   TMainFormServices Services() {
     TMainFormServices s;
-    s.loadPackage = [this]() -> std::unique_ptr<TMemoryStream> {
+    s.loadPackage = [this]() -> std::unique_ptr<IPackageBytes> {
       if (!hasPackage) return nullptr;
       return FakePackage();
     };
@@ -85,7 +83,7 @@ class MainFormFlow : public ::testing::Test {
         if (earlierCode != INSTALL_NONE) session.sOldPath = u"D:\\Old\\Corbelwick\\";
       }
     };
-    s.startWorker = [this](InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+    s.startWorker = [this](InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                            const Seams&) -> std::unique_ptr<TThread> {
       workerStarts.push_back(session.InstallPath);
       if (workerThrows) throw std::bad_alloc();
@@ -141,7 +139,7 @@ class MainFormFlow : public ::testing::Test {
   std::vector<int> waitModes;
   std::vector<std::u16string> workerStarts;
   IDecodeView* worker = nullptr;
-  std::unique_ptr<TMemoryStream> lent;  // the package the worker was lent
+  std::unique_ptr<IPackageBytes> lent;  // the package the worker was lent
   std::vector<Box> boxes;
   std::vector<std::string> calls;
 };
@@ -385,13 +383,13 @@ TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
 
 TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
   auto form = Create(u"");
-  const TMemoryStream* const package = form->Session().ResStream.get();
+  const IPackageBytes* const package = form->Session().ResStream.get();
   ASSERT_NE(package, nullptr);
   ASSERT_TRUE(form->btnInstallClick());
   EXPECT_EQ(lent.get(), package);
   EXPECT_FALSE(form->Session().ResStream) << "the worker is the package's only user";
 
-  TMemoryStream stranger;
+  TMemoryPackageBytes stranger(std::make_unique<TMemoryStream>());
   form->PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_SIZE), reinterpret_cast<intptr_t>(&stranger));
   Application().ProcessMessages();
   EXPECT_FALSE(form->Session().ResStream) << "a result that does not carry the lent stream adopts nothing";
@@ -623,7 +621,7 @@ TEST_F(MainFormFlow, DamagedPackageMessageIsNotCoveredByTheWaitWindow) {
 // as the extraction worker's file loop does; then hands its result back.
 class EndlessWorker : public TThread {
  public:
-  EndlessWorker(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
+  EndlessWorker(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                 std::shared_ptr<std::atomic<int>> files, std::shared_ptr<std::atomic<bool>> ended)
       : session_(session), package_(std::move(package)), view_(view), files_(std::move(files)), ended_(std::move(ended)) {
     Start();
@@ -644,7 +642,7 @@ class EndlessWorker : public TThread {
 
  private:
   InstallSession& session_;
-  std::unique_ptr<TMemoryStream> package_;
+  std::unique_ptr<IPackageBytes> package_;
   IDecodeView& view_;
   std::shared_ptr<std::atomic<int>> files_;
   std::shared_ptr<std::atomic<bool>> ended_;
@@ -654,7 +652,7 @@ TEST_F(MainFormFlow, ClosingDuringExtractionStopsAndWaitsForTheWorker) {
   auto files = std::make_shared<std::atomic<int>>(0);
   auto ended = std::make_shared<std::atomic<bool>>(false);
   auto services = Services();
-  services.startWorker = [files, ended](InstallSession& session, std::unique_ptr<TMemoryStream> package,
+  services.startWorker = [files, ended](InstallSession& session, std::unique_ptr<IPackageBytes> package,
                                         IDecodeView& view, const Seams&) -> std::unique_ptr<TThread> {
     return std::make_unique<EndlessWorker>(session, std::move(package), view, files, ended);
   };

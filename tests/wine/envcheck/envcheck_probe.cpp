@@ -65,8 +65,7 @@ int wmain(int argc, wchar_t** argv) {
     PackageHeader h{};
     std::memcpy(h.Magic, mark.data(), std::min<size_t>(mark.size(), 4));
     std::memcpy(h.Version, version.data(), std::min(version.size(), sizeof h.Version));
-    session.ResStream = std::make_unique<TMemoryStream>();
-    session.ResStream->Write(&h, sizeof h);
+    session.ResStream = std::make_unique<TMemoryPackageBytes>(&h, sizeof h);
     waitMode = WaitMode::Detect;
   } else if (mode == u"stop" && argc == 3) {
     session.sOldPath = Arg(argc, argv, 2);

@@ -44,7 +44,7 @@ class WindowView : public IDecodeView {
 
   int statuses = 0;
   std::vector<int32_t> progress;
-  std::unique_ptr<TMemoryStream> handedBack;
+  std::unique_ptr<IPackageBytes> handedBack;
 
  private:
   HWND window_;
@@ -64,7 +64,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10)) : kExtractPauseMs;
 
-  auto stream = std::make_unique<TMemoryStream>();
+  std::unique_ptr<IPackageBytes> stream;
   {
     // The file's bytes are released once copied, so that only the stream holds the package.
     auto package = SystemFileSystem().ReadFile(FromW(argv[1]));
@@ -72,13 +72,13 @@ int wmain(int argc, wchar_t** argv) {
       std::fprintf(stderr, "cannot read the package\n");
       return 3;
     }
-    stream->Write(package->data(), package->size());
+    stream = std::make_unique<TMemoryPackageBytes>(package->data(), package->size());
   }
   PackageHeader loaded;
   ReadPackageHeader(*stream, loaded);
   const uint32_t packedSize = loaded.PackedSize;
   const uint32_t unpackedSize = loaded.UnpackedSize;
-  const TMemoryStream* const lent = stream.get();
+  const IPackageBytes* const lent = stream.get();
   InstallSession session;
   session.InstallPath = FromW(argv[2]);
   session.FileList = std::make_unique<TStringList>();
