@@ -53,6 +53,16 @@ check "the stub carries no package" "$(echo "$stub_list" | grep -c '^FILE/')" 0
 check "one icon of the given file" "$(echo "$made_list" | grep -c '^0x000003/')" 1
 check "the stub's icon group has four sizes" "$(echo "$stub_list" | grep -c '^0x000003/')" 4
 
+# Every section with data in the file starts at a page-aligned offset of it (the stub's file
+# alignment, which make-setup keeps), the package resource too: wine then maps the sections from
+# the file and never reads the package into memory as the image loads.
+unaligned=$("$OBJDUMP" -h "$work/a.exe" | while read -r _ name _ _ _ offset _; do
+  [[ $offset =~ ^[0-9a-f]{8}$ ]] || continue
+  (( 16#$offset % 4096 == 0 )) || echo "$name at 0x$offset"
+done)
+check "sections at page-aligned file offsets" "$unaligned" ""
+check "the package resource's section has data" "$("$OBJDUMP" -h "$work/a.exe" | awk '$2 == ".rsrc" { print ($6 != "00000000") }')" 1
+
 # Version texts: each a UTF-16 key, NUL, padding, the value (the resource starts 8-aligned).
 texts=$(iconv -c -f UTF-16LE -t UTF-8 "$work/a.exe" | tr -s '\0' '\n')
 value() { echo "$texts" | grep -a -A1 "$1\$" | sed -n 2p; }
