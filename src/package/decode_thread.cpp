@@ -19,9 +19,8 @@ const uint32_t kExtractPauseMs = SETUP_EXTRACT_PAUSE_MS;
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                              const Seams& seams, Owner owner)
-    : TDecodeThread(session,
-                    package ? std::make_unique<TMemoryPackageBytes>(std::move(package)) : std::unique_ptr<IPackageBytes>(),
-                    view, seams, owner) {}
+    : TDecodeThread(session, package ? std::make_unique<TMemoryPackageBytes>(std::move(package)) : nullptr, view,
+                    seams, owner) {}
 
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                              const Seams& seams, Owner owner)

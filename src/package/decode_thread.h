@@ -1,7 +1,8 @@
 // The extraction worker: verifies and decompresses the package it is lent (the session's
-// ResStream, read in pieces into an archive of the worker's own), writes every file of the archive to its target path with its stored last-write time,
-// records the paths in the session's FileList, loads the install commands into its CmdList, and
-// ends by handing exactly one result code, and the package stream, back to the main window.
+// ResStream, read in pieces into an archive of the worker's own), writes every file of the archive
+// to its target path with its stored last-write time, records the paths in the session's
+// FileList, loads the install commands into its CmdList, and ends by handing exactly one result
+// code, and the package, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.
 // Before the first file it creates the install root, if missing, with a protected DACL

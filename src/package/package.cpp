@@ -1,5 +1,6 @@
 #include "package/package.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -79,8 +80,8 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize) {
   if (!HasPackageMagic(header)) return PKG_BAD_HEADER;
   if (size - kPackageHeaderSize != header.PackedSize) return PKG_BAD_HEADER;
 
-  pieceSize = pieceSize == 0 ? 1 : pieceSize;
-  const size_t bufferSize = pieceSize < header.PackedSize ? pieceSize : (header.PackedSize == 0 ? 1 : header.PackedSize);
+  // One piece, no larger than the packed data (at least 1 byte, so an empty package has a buffer).
+  const size_t bufferSize = std::max<size_t>(1, std::min<uint64_t>(pieceSize, header.PackedSize));
   PackedBuffer piece(new (std::nothrow) uint8_t[bufferSize]);
   // No memory for the piece is a resource failure, not damage: it travels as a decode failure.
   if (!piece) return PKG_DECODE_FAILED;
@@ -88,7 +89,7 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize) {
   Md5Context context;
   Md5Init(context);
   for (uint64_t done = 0; done < header.PackedSize;) {
-    const size_t count = static_cast<size_t>(header.PackedSize - done < bufferSize ? header.PackedSize - done : bufferSize);
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(bufferSize, header.PackedSize - done));
     if (!package.ReadAt(kPackageHeaderSize + done, piece.get(), count)) return PKG_DECODE_FAILED;
     Md5Update(context, piece.get(), count);
     done += count;

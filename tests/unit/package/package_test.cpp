@@ -179,7 +179,8 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
     c.damage(p);
     Bytes bytes = packtool::AssemblePackage(p, "1.0", 2);
     c.header(bytes);
-    for (size_t piece : kPieceSizes) EXPECT_EQ(VerifyAndUnpack(bytes, piece), c.expected) << c.what << ", piece " << piece;
+    for (size_t piece : kPieceSizes)
+      EXPECT_EQ(VerifyAndUnpack(bytes, piece), c.expected) << c.what << ", piece " << piece;
   }
 }
 

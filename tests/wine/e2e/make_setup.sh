@@ -61,7 +61,8 @@ unaligned=$("$OBJDUMP" -h "$work/a.exe" | while read -r _ name _ _ _ offset _; d
   (( 16#$offset % 4096 == 0 )) || echo "$name at 0x$offset"
 done)
 check "sections at page-aligned file offsets" "$unaligned" ""
-check "the package resource's section has data" "$("$OBJDUMP" -h "$work/a.exe" | awk '$2 == ".rsrc" { print ($6 != "00000000") }')" 1
+rsrc_offset=$("$OBJDUMP" -h "$work/a.exe" | awk '$2 == ".rsrc" { print $6 }')
+check "the package resource's section has data" "$([ -n "$rsrc_offset" ] && (( 16#$rsrc_offset > 0 )) && echo yes)" yes
 
 # Version texts: each a UTF-16 key, NUL, padding, the value (the resource starts 8-aligned).
 texts=$(iconv -c -f UTF-16LE -t UTF-8 "$work/a.exe" | tr -s '\0' '\n')
