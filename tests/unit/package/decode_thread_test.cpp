@@ -144,10 +144,12 @@ class DecodeThreadTest : public ::testing::Test {
   // Holds `package` in memory, lends it to one worker working on `files`, pumps synchronised
   // calls until the worker posts, and puts the handed-back stream into the session's ResStream.
   PackageResult Run(const std::string& package, IFileSystem& files = SystemFileSystem()) {
-    auto stream = std::make_unique<TMemoryPackageBytes>(package.data(), package.size());
+    return Run(std::make_unique<TMemoryPackageBytes>(package.data(), package.size()), files);
+  }
+  PackageResult Run(std::unique_ptr<IPackageBytes> stream, IFileSystem& files = SystemFileSystem()) {
     const IPackageBytes* lent = stream.get();
     const Seams seams{files, registry_, folders_, processes_, links_, libraries_, clock_};
-    new TDecodeThread(*session, std::unique_ptr<IPackageBytes>(std::move(stream)), view_, seams);
+    new TDecodeThread(*session, std::move(stream), view_, seams);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
@@ -506,6 +508,30 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
     EXPECT_TRUE(view_.progress.empty());
     EXPECT_EQ(FilesOnDisk(), std::set<std::string>{});
   }
+}
+
+// A package file that fails to read after its first read (the header): the run ends as a failed
+// decompression, before any file, and the package still comes back.
+TEST_F(DecodeThreadTest, UnreadablePackageIsADecodeFailure) {
+  class FirstReadOnly final : public IPackageBytes {
+   public:
+    explicit FirstReadOnly(const std::string& bytes) : inner_(bytes.data(), bytes.size()) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    OsResult ReadAt(uint64_t offset, void* buffer, size_t length) override {
+      if (reads_++ > 0) return FailedWith(23);  // ERROR_CRC, as a damaged disk gives
+      return inner_.ReadAt(offset, buffer, length);
+    }
+    void Release() override { inner_.Release(); }
+
+   private:
+    TMemoryPackageBytes inner_;
+    int reads_ = 0;
+  };
+  const std::string package = BuildPackage(BuildArchive({{"$InstallDir\a", "a"}}, ""), 1);
+  EXPECT_EQ(Run(std::make_unique<FirstReadOnly>(package)), PKG_DECODE_FAILED);
+  EXPECT_TRUE(view_.progress.empty());
+  EXPECT_EQ(FilesOnDisk(), std::set<std::string>{});
+  EXPECT_EQ(session->ResStream->Size(), package.size()) << "a failed run does not release the package";
 }
 
 }  // namespace
