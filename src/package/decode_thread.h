@@ -20,10 +20,10 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
-#include "session/package_bytes.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
+#include "session/package_bytes.h"
 
 namespace setup {
 

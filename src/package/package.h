@@ -96,6 +96,8 @@ PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
 
 // Replaces the content of `stream` with the archive decoded from `packed` (`packedSize` bytes),
 // then checks its size against `unpackedSize`. Releases `packed` after decoding.
+// PKG_DECODE_FAILED when the decoder refuses the stream (or its memory cannot be had),
+// PKG_BAD_SIZE when the size differs.
 PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
 
 // Decodes one LZMA-alone stream (13-byte stream header, then the compressed bytes) into `output`,
