@@ -5,6 +5,7 @@
 #include "package/archive.h"
 #include "package/package.h"
 #include "package/target_path.h"
+#include "package/unpack_thread.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -62,12 +63,18 @@ PackageResult TDecodeThread::Extract() {
   status_ = kUnpackingStatus;
   ShowStatus();
 
+  // The archive is decoded on a second thread while this one writes the files whose bytes are
+  // complete. Leaving this function on any way stops the decoder and waits for it (`unpacker`
+  // goes before `ready`; the archive is a member).
   package_ = std::make_unique<TMemoryStream>();
-  result = UnpackPackage(*resStream_, header, *package_);
-  if (result != PKG_OK) return result;
+  ReadyCount ready;
+  TUnpackThread unpacker(*resStream_, header, *package_, ready);
   // The digest matched, yet the table is checked whole before any file is written: a record that
-  // points outside the archive makes it a damaged package (same message as a size mismatch).
-  if (!CheckArchive(package_->Memory(), package_->Size(), header.FileCount).ok()) return PKG_BAD_SIZE;
+  // points outside the archive makes it a damaged package (same message as a size mismatch). A
+  // decoder that fails first gives its own result, as when the whole archive came first.
+  const uint64_t table = static_cast<uint64_t>(header.FileCount) * kFileRecordSize;
+  if (!ready.WaitFor(table)) return ResultShortOf(unpacker);
+  if (!CheckArchive(package_->Memory(), header.UnpackedSize, header.FileCount).ok()) return ResultShortOf(unpacker);
 
   progress_ = 8;
   ShowProgress();
@@ -81,7 +88,8 @@ PackageResult TDecodeThread::Extract() {
   // one; the folders of the files below it then inherit its permissions. An existing folder (an
   // earlier installation, a folder the user made) keeps the permissions it has.
   MakeProtectedDirEx(installPath_, seams_.files);
-  ExtractFiles(header.FileCount);
+  result = ExtractFiles(header, unpacker, ready);
+  if (result != PKG_OK) return result;
 
   package_.reset();
   resStream_->Release();
@@ -89,9 +97,14 @@ PackageResult TDecodeThread::Extract() {
   return PKG_DONE;
 }
 
-void TDecodeThread::ExtractFiles(uint32_t fileCount) {
-  const uint8_t* archive = package_->Memory();
-  const uint64_t archiveSize = package_->Size();
+PackageResult TDecodeThread::ResultShortOf(TUnpackThread& unpacker) {
+  const PackageResult decoded = unpacker.Result();
+  return decoded != PKG_OK ? decoded : PKG_BAD_SIZE;
+}
+
+PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackThread& unpacker, ReadyCount& ready) {
+  const uint32_t fileCount = header.FileCount;
+  const uint8_t* archive = package_->Memory();  // sized before the decoder published anything
   const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;
 
   uint32_t i = 0;
@@ -103,6 +116,9 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
 
     // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).
     const uint64_t dataStart = dataArea + record.DataOffset;
+    // The file's bytes are complete once the decoder has passed them. A decoder that ends short of
+    // them ends the run with its result; the files before this one stay written.
+    if (!ready.WaitFor(dataStart + record.DataSize)) return ResultShortOf(unpacker);
     // A link inside the install folder (planted there, say, by whoever could write to it) would
     // carry the write, and the delete or move of an old file, somewhere else: such a file fails
     // like any refused write, before anything is touched.
@@ -123,14 +139,18 @@ void TDecodeThread::ExtractFiles(uint32_t fileCount) {
     ShowProgress();
 
     if (i == fileCount) {
-      // The command list is what follows the last file's bytes.
+      // The command list is what follows the last file's bytes, up to the end of the archive: the
+      // whole archive, decoded to its announced size.
+      const PackageResult decoded = unpacker.Result();
+      if (decoded != PKG_OK) return decoded;
       const uint64_t commandsStart = dataStart + record.DataSize;
       session_.CmdList->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(archive) + commandsStart,
-                                              static_cast<size_t>(archiveSize - commandsStart)));
+                                              static_cast<size_t>(header.UnpackedSize - commandsStart)));
       break;
     }
     Pause();
   }
+  return PKG_OK;
 }
 
 void TDecodeThread::MakeRoomFor(const std::u16string& path) {

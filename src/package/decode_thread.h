@@ -1,12 +1,16 @@
 // The extraction worker: verifies and decompresses the package it is lent (the session's
 // ResStream, read in pieces into an archive of the worker's own), writes every file of the archive
-// to its target path with its stored last-write time, records the paths in the session's
+// to its target path with its stored last-write time (each as soon as the decoder, which runs on
+// a thread of its own beside the file loop, has completed its bytes: TUnpackThread), records the paths in the session's
 // FileList, loads the install commands into its CmdList, and ends by handing exactly one result
 // code, and the package, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.
 // Before the first file it creates the install root, if missing, with a protected DACL
-// (MakeProtectedDirEx).
+// (MakeProtectedDirEx). Nothing is written before the digest has matched and the whole file
+// table has been decoded and checked; a stream that fails after that (which only a faulty
+// builder can make, as the digest covers it) ends the run with the decoder's result once the
+// files before the fault are written.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
 // main thread through Synchronize, PostResult is called on the worker as its very last act.
@@ -20,6 +24,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "package/unpack_thread.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
@@ -84,7 +89,11 @@ class TDecodeThread final : public TThread {
 
  private:
   PackageResult Extract();
-  void ExtractFiles(uint32_t fileCount);
+  // The file loop, beside the decoder: PKG_OK when every file was handled (or the run was
+  // stopped), else the decoder's failure.
+  PackageResult ExtractFiles(const PackageHeader& header, TUnpackThread& unpacker, ReadyCount& ready);
+  // The result of a decoder that ended short of the bytes the loop needed.
+  static PackageResult ResultShortOf(TUnpackThread& unpacker);
   void MakeRoomFor(const std::u16string& path);
   void ShowStatus();
   void ShowProgress();

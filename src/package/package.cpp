@@ -101,10 +101,12 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize) {
 }
 
 PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header, TMemoryStream& archive,
-                            size_t pieceSize) {
+                            size_t pieceSize, ReadyCount* ready) {
   TSevenZipClass decoder;
-  if (!decoder.Decode(package, kPackageHeaderSize, header.PackedSize, archive, pieceSize)) return PKG_DECODE_FAILED;
-  if (archive.Size() != static_cast<uint64_t>(header.UnpackedSize)) return PKG_BAD_SIZE;
+  if (!decoder.Decode(package, kPackageHeaderSize, header.PackedSize, archive, pieceSize, ready))
+    return PKG_DECODE_FAILED;
+  const uint64_t decoded = ready ? ready->Ready() : archive.Size();
+  if (decoded != static_cast<uint64_t>(header.UnpackedSize)) return PKG_BAD_SIZE;
   archive.SetPosition(0);
   return PKG_OK;
 }

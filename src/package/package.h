@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/memory_stream.h"
+#include "platform/ready_count.h"
 #include "session/package_bytes.h"
 
 namespace setup {
@@ -78,8 +79,18 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize = kPackageP
 // checks its size against the header's UnpackedSize. PKG_DECODE_FAILED when the decoder refuses
 // the stream, its memory cannot be had or a read of the package fails; PKG_BAD_SIZE when the size
 // differs. On PKG_OK `archive` is positioned at 0.
+//
+// With `ready`, another thread may use the archive while it is decoded: the decoder publishes
+// through it how many bytes at the front of `archive` are complete (at least every
+// kPublishStep bytes), stops with PKG_DECODE_FAILED when the reader cancels, and never moves or
+// resizes the block once it has published, so the archive keeps the stream's declared size and
+// its first UnpackedSize bytes are the archive on PKG_OK. The last count it publishes is all it
+// decoded. It does not call Finish(): its caller does, after the result is known.
 PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header, TMemoryStream& archive,
-                            size_t pieceSize = kPackagePieceSize);
+                            size_t pieceSize = kPackagePieceSize, ReadyCount* ready = nullptr);
+
+// How much the decoder writes between two counts it publishes, in bytes.
+constexpr size_t kPublishStep = 256u << 10;
 
 // The same steps on a package held whole in a memory stream, for callers that have one (the
 // decode benchmark).
@@ -107,7 +118,9 @@ class TSevenZipClass {
  public:
   bool DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output);
   // The stream is the `length` bytes of `source` from `offset`.
-  bool Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output, size_t pieceSize);
+  // With `ready`: publishes progress, obeys a cancel and keeps the block as UnpackPackage says.
+  bool Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output, size_t pieceSize,
+              ReadyCount* ready = nullptr);
 };
 
 }  // namespace setup

@@ -62,7 +62,7 @@ bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryS
 }
 
 bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output,
-                            size_t pieceSize) {
+                            size_t pieceSize, ReadyCount* ready) {
   output.Clear();
   if (length < kStreamHeaderSize) return false;
 
@@ -119,12 +119,21 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
     while (used < count && !finished) {
       SizeT inLength = count - used;
       const SizeT before = decoder.dicPos;
-      if (LzmaDec_DecodeToDic(&decoder, static_cast<SizeT>(declared), piece.get() + used, &inLength, LZMA_FINISH_ANY,
-                              &status) != SZ_OK) {
+      // A reader waits for the bytes: they are handed over at least every kPublishStep bytes.
+      const SizeT limit = ready ? static_cast<SizeT>(std::min<uint64_t>(declared, uint64_t{before} + kPublishStep))
+                                : static_cast<SizeT>(declared);
+      if (LzmaDec_DecodeToDic(&decoder, limit, piece.get() + used, &inLength, LZMA_FINISH_ANY, &status) != SZ_OK) {
         ok = false;
         break;
       }
       used += inLength;
+      if (ready) {
+        ready->Publish(decoder.dicPos);
+        if (ready->Cancelled()) {
+          ok = false;
+          break;
+        }
+      }
       finished = status == LZMA_STATUS_FINISHED_WITH_MARK ||
                  (status != LZMA_STATUS_NEEDS_MORE_INPUT && decoder.dicPos >= declared);
       if (!finished && inLength == 0 && decoder.dicPos == before) finished = true;  // no progress: stop
@@ -133,12 +142,14 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
     done += used;
   }
   // All input taken and the decoder still wants more: the stream ends early.
-  if (ok && status == LZMA_STATUS_NEEDS_MORE_INPUT) ok = false;
+  // (A step that ended at its publishing limit as the input ran out counts the same.)
+  if (ok && (status == LZMA_STATUS_NEEDS_MORE_INPUT || !finished)) ok = false;
 
   // A stream whose end (its end mark, or its input) comes before the declared size leaves the
   // tail undecoded: the output keeps only what was decoded, so the caller's size test sees the
   // shortfall, and the rest of the block goes back unwritten.
-  if (decoder.dicPos < declared) output.SetSizeUnwritten(decoder.dicPos);
+  // A reader may be using the published bytes: the block stays where it is.
+  if (decoder.dicPos < declared && !ready) output.SetSizeUnwritten(decoder.dicPos);
   return ok;
 }
 

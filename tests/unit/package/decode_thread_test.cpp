@@ -510,6 +510,25 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
   }
 }
 
+// The decoder runs beside the file loop: a stream that verifies but ends early (a faulty
+// builder's) fails only when the loop reaches bytes it never decoded. The files before the fault
+// are written and listed, none after it, and the run ends with the decoder's result.
+TEST_F(DecodeThreadTest, StreamThatEndsEarlyStopsTheLoopAtTheFirstFileItDidNotDecode) {
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 600000; ++i) noise.push_back(static_cast<char>((x = x * 1103515245u + 12345u) >> 24));
+  const std::vector<TestFile> files = {
+      {"$InstallDir\\first.txt", "first"}, {"$InstallDir\\noise.bin", noise}, {"$InstallDir\\last.txt", "last"}};
+  // Noise does not compress: half the stream decodes to about half the noise.
+  const std::string package = testpkg::BuildCutPackage(BuildArchive(files, "cmd\r\n"), 3, noise.size() / 2);
+  EXPECT_EQ(Run(package), PKG_DECODE_FAILED);
+  EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"Soft/first.txt"});
+  EXPECT_EQ(ReadAll(root_ / "Soft" / "first.txt"), "first");
+  EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", session->InstallPath + u"first.txt"}));
+  EXPECT_TRUE(Lines(*session->CmdList).empty());
+  EXPECT_EQ(session->ResStream->Size(), package.size()) << "a failed run does not release the package";
+}
+
 // A package file that fails to read after its first read (the header): the run ends as a failed
 // decompression, before any file, and the package still comes back.
 TEST_F(DecodeThreadTest, UnreadablePackageIsADecodeFailure) {

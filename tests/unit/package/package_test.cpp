@@ -8,10 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "package/archive_format.h"
 #include "package/md5.h"
+#include "platform/ready_count.h"
 #include "package_writer.h"
 
 namespace setup {
@@ -58,18 +60,25 @@ void PatchHeader(Bytes& package, const std::function<void(PackageHeader&)>& chan
 
 // Verify then unpack, as the extraction worker does, reading the package in pieces of
 // `pieceSize` bytes; `archive` ends with the archive on success.
-PackageResult VerifyAndUnpack(IPackageBytes& package, TMemoryStream& archive, size_t pieceSize = kPackagePieceSize) {
+// With `beside`, the decoder also publishes its progress to a ready count, as it does beside the
+// worker's file loop: the result must be the same, and the counts must never go back.
+PackageResult VerifyAndUnpack(IPackageBytes& package, TMemoryStream& archive, size_t pieceSize = kPackagePieceSize,
+                              bool beside = false) {
   const PackageResult verified = VerifyPackage(package, pieceSize);
   if (verified != PKG_OK) return verified;
   PackageHeader header;
   ReadPackageHeader(package, header);
-  return UnpackPackage(package, header, archive, pieceSize);
+  if (!beside) return UnpackPackage(package, header, archive, pieceSize);
+  ReadyCount ready;
+  const PackageResult result = UnpackPackage(package, header, archive, pieceSize, &ready);
+  EXPECT_LE(ready.Ready(), archive.Size());
+  return result;
 }
 
-PackageResult VerifyAndUnpack(const Bytes& bytes, size_t pieceSize = kPackagePieceSize) {
+PackageResult VerifyAndUnpack(const Bytes& bytes, size_t pieceSize = kPackagePieceSize, bool beside = false) {
   TMemoryPackageBytes package(bytes.data(), bytes.size());
   TMemoryStream archive;
-  return VerifyAndUnpack(package, archive, pieceSize);
+  return VerifyAndUnpack(package, archive, pieceSize, beside);
 }
 
 // Piece sizes that split the 48-byte header, the 13-byte stream header and the range coder's
@@ -87,9 +96,10 @@ TEST(Package, SoundPackageUnpacksToTheArchive) {
     EXPECT_EQ(PackageVersionBytes(header), "1.0");
     EXPECT_EQ(header.FileCount, 2u);
     EXPECT_EQ(header.UnpackedSize, archive.size());
-    for (size_t piece : kPieceSizes) {
+    for (size_t piece : kPieceSizes) for (bool beside : {false, true}) {
       TMemoryStream unpacked;
-      ASSERT_EQ(VerifyAndUnpack(package, unpacked, piece), PKG_OK) << "end mark " << endMark << ", piece " << piece;
+      ASSERT_EQ(VerifyAndUnpack(package, unpacked, piece, beside), PKG_OK)
+          << "end mark " << endMark << ", piece " << piece << ", beside " << beside;
       ASSERT_EQ(unpacked.Size(), archive.size());
       EXPECT_EQ(unpacked.Position(), 0u);
       EXPECT_EQ(std::memcmp(unpacked.Memory(), archive.data(), archive.size()), 0) << "piece " << piece;
@@ -139,6 +149,40 @@ TEST(Package, HeaderAndDigestFaultsLeaveThePackageUntouched) {
   }
 }
 
+// Beside the file loop: a reader that waits for every part of the archive in turn gets each as
+// soon as it is published, complete; a reader that cancels stops the decoder, which then fails.
+TEST(Package, DecodingBesideAReaderPublishesCompleteBytesAndObeysACancel) {
+  Bytes archive;
+  for (uint32_t i = 0; i < 3 * kPublishStep; ++i) archive.push_back(static_cast<uint8_t>((i * 2654435761u) >> 24));
+  const Bytes bytes = packtool::AssemblePackage(Encode(archive), "1.0", 1);
+  TMemoryPackageBytes package(bytes.data(), bytes.size());
+  PackageHeader header;
+  ReadPackageHeader(package, header);
+
+  TMemoryStream unpacked;
+  ReadyCount ready;
+  PackageResult result = PKG_OK;
+  std::thread decoder([&] {
+    result = UnpackPackage(package, header, unpacked, 4099, &ready);
+    ready.Finish();
+  });
+  for (uint64_t want = 1; want <= archive.size(); want += 99991) {
+    ASSERT_TRUE(ready.WaitFor(want));
+    EXPECT_EQ(unpacked.Memory()[want - 1], archive[want - 1]) << want;
+  }
+  ready.WaitFinished();
+  decoder.join();
+  EXPECT_EQ(result, PKG_OK);
+  EXPECT_EQ(ready.Ready(), archive.size());
+  EXPECT_EQ(std::memcmp(unpacked.Memory(), archive.data(), archive.size()), 0);
+
+  TMemoryStream cancelled;
+  ReadyCount stop;
+  stop.Cancel();
+  EXPECT_EQ(UnpackPackage(package, header, cancelled, 4099, &stop), PKG_DECODE_FAILED);
+  EXPECT_LE(stop.Ready(), kPublishStep) << "it stops at its first count";
+}
+
 TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
   const Bytes archive = SampleArchive();
   const Bytes packed = Encode(archive);
@@ -179,8 +223,9 @@ TEST(Package, DecoderAndSizeFaultsWithAValidDigest) {
     c.damage(p);
     Bytes bytes = packtool::AssemblePackage(p, "1.0", 2);
     c.header(bytes);
-    for (size_t piece : kPieceSizes)
-      EXPECT_EQ(VerifyAndUnpack(bytes, piece), c.expected) << c.what << ", piece " << piece;
+    for (bool beside : {false, true})
+      for (size_t piece : kPieceSizes)
+        EXPECT_EQ(VerifyAndUnpack(bytes, piece, beside), c.expected) << c.what << ", piece " << piece << ", beside " << beside;
   }
 }
 

@@ -41,4 +41,13 @@ std::string BuildPackage(const std::string& archive, uint32_t fileCount) {
   return std::string(package.begin(), package.end());
 }
 
+std::string BuildCutPackage(const std::string& archive, uint32_t fileCount, size_t packedBytes) {
+  packtool::EncodeOptions options;
+  options.dictionarySize = 1u << 20;
+  packtool::Bytes packed = packtool::EncodeLzmaAlone(packtool::Bytes(archive.begin(), archive.end()), options);
+  if (packedBytes < packed.size()) packed.resize(packedBytes);
+  const packtool::Bytes package = packtool::AssemblePackage(packed, "1.0", fileCount);
+  return std::string(package.begin(), package.end());
+}
+
 }  // namespace setup::testpkg

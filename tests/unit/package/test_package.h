@@ -29,4 +29,8 @@ void PatchRecord(std::string& archive, uint32_t index, size_t fieldOffset, const
 // Header (mark, MD5 of the packed data, version "1.0", `fileCount`, sizes) + LZMA-alone stream.
 std::string BuildPackage(const std::string& archive, uint32_t fileCount);
 
+// The same with the packed stream cut to its first `packedBytes` bytes before the digest is
+// taken: a package that verifies and whose stream ends early (as only a faulty builder makes).
+std::string BuildCutPackage(const std::string& archive, uint32_t fileCount, size_t packedBytes);
+
 }  // namespace setup::testpkg
