@@ -5,11 +5,22 @@
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.
 // Before the first file it creates the install root, if missing, with a protected DACL
-// (MakeProtectedDirEx).
+// (MakeProtectedDirEx). Below a folder that this run created so, it skips the link check, the
+// look for an old file and the look for known folders (why that is sound: package/run_folders.h);
+// everywhere else every file gets every check. Each file is written with its time in one open.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
-// main thread through Synchronize, PostResult is called on the worker as its very last act.
-// From its start until that call it is the only user of the session's FileList and CmdList.
+// main thread, PostResult is called on the worker as its very last act. From its start until that
+// call it is the only user of the session's FileList and CmdList.
+//
+// Reporting never waits for the main thread: the worker leaves its latest status text and
+// progress in a mailbox and queues one delivery (TThread::Queue) only when none is pending; the
+// delivery, on the main thread, shows what is new since the last one. A main thread that is
+// behind thus skips intermediate reports, never the latest. The mailbox is shared between the
+// worker and its queued deliveries (shared_ptr), so a delivery never needs the worker, which may
+// be gone by then. Order: the last report is queued before the worker posts its result, so the
+// main thread shows it first; a result handler that cannot rely on the order of its messages
+// calls CheckSynchronize() before it reads the view.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +30,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "package/run_folders.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
@@ -81,15 +93,20 @@ class TDecodeThread final : public TThread {
   PackageResult Extract();
   void ExtractFiles(uint32_t fileCount);
   void MakeRoomFor(const std::u16string& path);
+  struct Mailbox;
+  // Hand status_ or progress_ to the main thread without waiting (see the top of this file).
   void ShowStatus();
   void ShowProgress();
+  void Deliver();  // queues a delivery unless one is pending
   void Pause() const;
 
   InstallSession& session_;
   std::unique_ptr<TMemoryStream> package_;  // the session's ResStream, lent for this run
   const std::u16string installPath_;
   IDecodeView& view_;
+  RunFolders folders_;  // the file-system seam as this run uses it (seams_.files)
   const Seams seams_;
+  const std::shared_ptr<Mailbox> mailbox_;
 
   int32_t progress_ = 0;
   std::u16string targetPath_;
