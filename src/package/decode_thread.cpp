@@ -176,7 +176,8 @@ void TDecodeThread::MakeRoomFor(const std::u16string& path) {
 }
 
 void TDecodeThread::ShowStatus() {
-  delete mailbox_->status.exchange(new std::u16string(status_), std::memory_order_acq_rel);  // an untaken one goes
+  // A text the main thread has not taken yet is replaced, and freed here.
+  delete mailbox_->status.exchange(new std::u16string(status_), std::memory_order_acq_rel);
   Deliver();
 }
 

@@ -106,6 +106,7 @@ int wmain(int argc, wchar_t** argv) {
     ::DispatchMessageW(&msg);
   }
   const DWORD elapsed = ::GetTickCount() - start;
+  CheckSynchronize();  // the last reports, queued before the result, as the main window shows them
 
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof memory;
