@@ -6,7 +6,7 @@
 // a file whose way passes one is a failed write, listed like any other.
 // Before the first file it creates the install root, if missing, with a protected DACL
 // (MakeProtectedDirEx). Below a folder that this run created so, it skips the link check, the
-// look for an old file and the look for known folders (why that is sound: package/run_folders.h);
+// look for an old file and the look at folders it made (why that is sound: package/run_folders.h);
 // everywhere else every file gets every check. Each file is written with its time in one open.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
@@ -76,8 +76,10 @@ class TDecodeThread final : public TThread {
   // Starts running at once. `package` is the loaded package (null: none was loaded, the run ends
   // with PKG_BAD_HEADER); it comes back with the result. The session's InstallPath is read once,
   // here: it is the folder of this run. Files, special folders and pauses go through `seams`. The
-  // session, the view and the seams must outlive the run (until PostResult has returned). Throws
-  // when no thread can be started.
+  // session and the seams must outlive the run (until PostResult has returned); the view must also
+  // outlive the deliveries still queued then, which have all run once the main thread has called
+  // CheckSynchronize, handled a message posted after them (the result), or returned from WaitFor.
+  // Throws when no thread can be started.
   TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                 const Seams& seams, Owner owner = Owner::Self);
   // A caller-owned worker waits here for its run to end, before any of its members goes.
