@@ -59,7 +59,7 @@ expect_line 'file C:\Ostravin\deep\er\still\new\deep.bin'
 
 # A main thread that shows nothing until the result has come does not hold the worker up; what it
 # shows then is the last file and 100.
-idle=$(wine "$check" "$(winepath -w "$work/product.pkg")" 'C:\OstravinIdle\' 10 idle | tr -d '\r')  || fail=1
+idle=$(wine "$check" "$(winepath -w "$work/product.pkg")" 'C:\OstravinIdle\' 10 idle | tr -d '\r') || fail=1
 echo "$idle"
 for line in "result 15" "progress 100" "statuses 1"; do
   grep -qxF -- "$line" <<<"$idle" || { echo "FAIL: idle main thread: missing output line: $line"; fail=1; }
