@@ -294,12 +294,13 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   libraries.libraries[session.InstallPath + u"Tavicore.dll"] = {
       {"getVireoUUID", "{getVireoUUID}"}, {"gethardid", "{gethardid}"}};
 
-  // The extraction worker, on its own thread as in the setup; its synchronised calls run here.
+  // The extraction worker, on its own thread as in the setup; its queued reports run here.
   auto stream = std::make_unique<setup::TMemoryStream>();
   stream->Write(package.data(), package.size());
   WorkerView worker;
   new setup::TDecodeThread(session, std::move(stream), worker, seams);
   while (worker.result == -1) setup::CheckSynchronize(20);
+  setup::CheckSynchronize();  // the reports it queued before the result: none may outlive `worker`
   const auto code = static_cast<setup::PackageResult>(worker.result.load());
   if (code != setup::PKG_DONE) {
     throw ToolError(kExitBadPackage, std::string("plan: the setup refuses the package: ") +
