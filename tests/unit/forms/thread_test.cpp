@@ -59,22 +59,25 @@ TEST(Thread, QueueDoesNotWaitAndRunsInOrderOnTheMainThread) {
   std::vector<std::thread::id> ranOn;
   std::atomic<bool> queuedAll{false};
   std::atomic<int> destroyed{0};
-  struct Counted : LambdaThread {
-    Counted(std::atomic<int>& d, std::function<void(LambdaThread&)> body)
-        : LambdaThread(std::move(body), true), destroyed_(d) {}
-    ~Counted() override { ++destroyed_; }
-    std::atomic<int>& destroyed_;
+  // Held by the body only: it goes when the thread object is deleted.
+  struct Sentinel {
+    std::atomic<int>& destroyed;
+    ~Sentinel() { ++destroyed; }
   };
-  new Counted(destroyed, [&](LambdaThread& self) {
-    auto owned = std::make_shared<std::string>("owned by the call");
-    self.Queue([&, owned] {
-      ran.push_back("first");
-      ranOn.push_back(std::this_thread::get_id());
-    });
-    self.Queue([] { throw std::runtime_error("dropped"); });
-    self.Queue([&, owned] { ran.push_back(*owned); });
-    queuedAll = true;
-  });
+  std::shared_ptr<Sentinel> sentinel(new Sentinel{destroyed});
+  new LambdaThread(
+      [&, sentinel](LambdaThread& self) {
+        auto owned = std::make_shared<std::string>("owned by the call");
+        self.Queue([&, owned] {
+          ran.push_back("first");
+          ranOn.push_back(std::this_thread::get_id());
+        });
+        self.Queue([] { throw std::runtime_error("dropped"); });
+        self.Queue([&, owned] { ran.push_back(*owned); });
+        queuedAll = true;
+      },
+      true);
+  sentinel.reset();
   // Nothing runs the queue here: the worker must still get to its end and free itself.
   for (int i = 0; i < 500 && destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(destroyed, 1) << "the worker waited for the main thread";
