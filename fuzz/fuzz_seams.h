@@ -32,10 +32,9 @@ class MemoryFileSystem : public IFileSystem {
   }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorAccessDenied); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return kOsSuccess; }
-  void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
+  void SaveToFile(const std::u16string& path, const void* data, size_t size, std::optional<uint64_t>) override {
     saved[path] = std::string(static_cast<const char*>(data), size);
   }
-  OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return kOsSuccess; }
   OsValue<std::string> ReadFile(const std::u16string& path) override {
     auto it = saved.find(path);
     if (it == saved.end()) return FailedWith(kErrorFileNotFound);

@@ -114,7 +114,7 @@ SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem&
   const std::u16string manifest = installPath + u"Uninstall.dat";
   if (!FirstLinkBelow(installPath, manifest, files).empty()) return SaveManifestResult::WriteFailed;
   const std::string bytes = session.FileList->ToAnsiBytes();
-  const bool saved = Guarded([&] { files.SaveToFile(manifest, bytes.data(), bytes.size()); });
+  const bool saved = Guarded([&] { files.SaveToFile(manifest, bytes.data(), bytes.size(), std::nullopt); });
   return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;
 }
 

@@ -14,6 +14,13 @@
 // - Synchronize(call) runs `call` on the main thread and blocks the caller until it has run. An
 //   exception thrown by `call` is caught on the main thread and thrown again in the caller, so it
 //   never escapes the main thread's message loop. Called on the main thread it runs at once.
+// - Queue(call) hands `call` to the main thread and returns at once, without waiting for it to
+//   run; called on the main thread it runs at once. The call is kept by value: it must own (or
+//   share) what it uses, never the thread object, which may be gone when it runs. Queued and
+//   synchronised calls run in the order they were handed over. A queued call runs at the main
+//   thread's next message loop (Windows) or CheckSynchronize() (host), at the latest when WaitFor()
+//   on the main thread returns; an exception it throws is dropped there, as no caller waits for
+//   it. Calls still queued when the process ends never run.
 //
 // The main thread is the one that called InitSynchronize(), or else the one that constructed the
 // first thread object. Windows: synchronised calls are delivered through a hidden message-only
@@ -53,6 +60,7 @@ class TThread {
   // std::runtime_error (std::system_error on the host) when no thread can be created.
   void Start();
   void Synchronize(const std::function<void()>& call);
+  void Queue(std::function<void()> call);
 
  private:
   struct Impl;  // the backend's thread handle and entry point
@@ -69,7 +77,7 @@ class TThread {
 void InitSynchronize();
 bool IsMainThread();
 
-// Runs the synchronised calls that are waiting; true when at least one ran. Host: when none is
+// Runs the synchronised and queued calls that are waiting; true when at least one ran. Host: when none is
 // waiting, waits up to `timeoutMs` for one first. Windows: does not wait (the hidden window runs
 // them from any message loop anyway). Call on the main thread only.
 bool CheckSynchronize(int timeoutMs = 0);

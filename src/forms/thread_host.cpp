@@ -11,10 +11,13 @@
 namespace setup {
 namespace {
 
+// A synchronised call (the caller waits on `done` and owns the request) or a queued one (owned by
+// the queue: `queued` holds the call, and the request is freed once it has run).
 struct SyncRequest {
   const std::function<void()>* call;
   std::exception_ptr error;
   bool done = false;
+  std::function<void()> queued;
 };
 
 struct SyncState {
@@ -66,6 +69,15 @@ bool CheckSynchronize(int timeoutMs) {
     batch.swap(s.queue);
   }
   for (SyncRequest* request : batch) {
+    if (!request->call) {
+      try {
+        request->queued();
+      } catch (...) {
+        // Nobody waits for a queued call: its failure ends here.
+      }
+      delete request;
+      continue;
+    }
     try {
       (*request->call)();
     } catch (...) {
@@ -99,10 +111,12 @@ void TThread::Start() {
 
 void TThread::WaitFor() {
   if (!impl_->thread.joinable()) return;
-  if (IsMainThread()) {
+  const bool main = IsMainThread();
+  if (main) {
     while (!finished_) CheckSynchronize(10);
   }
   impl_->thread.join();
+  if (main) CheckSynchronize();  // what the thread queued last
 }
 
 void TThread::Synchronize(const std::function<void()>& call) {
@@ -119,6 +133,24 @@ void TThread::Synchronize(const std::function<void()>& call) {
     s.done.wait(lock, [&] { return request.done; });
   }
   if (request.error) std::rethrow_exception(request.error);
+}
+
+void TThread::Queue(std::function<void()> call) {
+  if (IsMainThread()) {
+    try {
+      call();
+    } catch (...) {
+      // As on the queue: nobody waits for it.
+    }
+    return;
+  }
+  SyncState& s = State();
+  auto request = std::make_unique<SyncRequest>();
+  request->call = nullptr;
+  request->queued = std::move(call);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.queue.push_back(request.release());
+  s.queued.notify_all();
 }
 
 }  // namespace setup

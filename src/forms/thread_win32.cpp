@@ -16,10 +16,13 @@ namespace {
 constexpr UINT kSyncMessage = WM_APP + 0x51;
 constexpr wchar_t kSyncWindowClass[] = L"SetupSyncWindow";
 
+// A synchronised call (the caller waits on `done` and owns the request) or a queued one (`call`
+// null, `queued` holds the call; owned by the queue and freed once it has run).
 struct SyncRequest {
   const std::function<void()>* call;
   std::exception_ptr error;
   UniqueKernelHandle done;  // manual-reset event, set once the call has run
+  std::function<void()> queued;
 };
 
 struct SyncState {
@@ -103,6 +106,15 @@ bool CheckSynchronize(int /*timeoutMs*/) {
     batch.swap(s.queue);
   }
   for (SyncRequest* request : batch) {
+    if (!request->call) {
+      try {
+        request->queued();
+      } catch (...) {
+        // Nobody waits for a queued call: its failure ends here.
+      }
+      delete request;
+      continue;
+    }
     try {
       (*request->call)();
     } catch (...) {
@@ -147,7 +159,7 @@ void TThread::Synchronize(const std::function<void()>& call) {
     return;
   }
   SyncState& s = State();
-  SyncRequest request{&call, nullptr, UniqueKernelHandle(::CreateEventW(nullptr, TRUE, FALSE, nullptr))};
+  SyncRequest request{&call, nullptr, UniqueKernelHandle(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), {}};
   if (!request.done) throw std::runtime_error("no event for a synchronised call");
   HWND window;
   {
@@ -158,6 +170,29 @@ void TThread::Synchronize(const std::function<void()>& call) {
   ::PostMessageW(window, kSyncMessage, 0, 0);
   ::WaitForSingleObject(request.done.Get(), INFINITE);
   if (request.error) std::rethrow_exception(request.error);
+}
+
+void TThread::Queue(std::function<void()> call) {
+  if (IsMainThread()) {
+    try {
+      call();
+    } catch (...) {
+      // As on the queue: nobody waits for it.
+    }
+    return;
+  }
+  SyncState& s = State();
+  auto request = std::make_unique<SyncRequest>();
+  request->call = nullptr;
+  request->queued = std::move(call);
+  HWND window;
+  {
+    Lock lock(s.lock);
+    s.queue.push_back(request.release());
+    window = s.window;
+  }
+  // A refused post leaves the call queued: the next synchronised call's message, or WaitFor, runs it.
+  ::PostMessageW(window, kSyncMessage, 0, 0);
 }
 
 }  // namespace setup

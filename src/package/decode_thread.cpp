@@ -1,5 +1,6 @@
 #include "package/decode_thread.h"
 
+#include <atomic>
 #include <string_view>
 
 #include "package/archive.h"
@@ -18,6 +19,33 @@ namespace setup {
 
 const uint32_t kExtractPauseMs = SETUP_EXTRACT_PAUSE_MS;
 
+// The worker's latest report, without a lock: the worker stores, the main thread takes. A taken
+// value is replaced by "nothing new" (null text, progress -1). `pending` is set by the worker when
+// it queues a delivery and cleared by the delivery before it takes the values: a value stored
+// after the clear finds it clear and queues the next delivery; one stored before is taken by this
+// one (the exchanges order the stores before the take).
+struct TDecodeThread::Mailbox {
+  explicit Mailbox(IDecodeView& v) : view(v) {}
+  ~Mailbox() { delete status.load(); }
+  Mailbox(const Mailbox&) = delete;
+  Mailbox& operator=(const Mailbox&) = delete;
+
+  // Main thread: show what is new, the status first (the file that the progress then counts).
+  // The progress is taken first: a status stored before it is then taken with it.
+  void Take() {
+    pending.exchange(false, std::memory_order_acq_rel);
+    const int32_t percent = progress.exchange(-1, std::memory_order_acq_rel);
+    const std::unique_ptr<std::u16string> text(status.exchange(nullptr, std::memory_order_acq_rel));
+    if (text) view.ShowStatus(*text);
+    if (percent >= 0) view.ShowProgress(percent);
+  }
+
+  IDecodeView& view;
+  std::atomic<std::u16string*> status{nullptr};  // owned; null: nothing new
+  std::atomic<int32_t> progress{-1};             // -1: nothing new
+  std::atomic<bool> pending{false};
+};
+
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
                              const Seams& seams, Owner owner)
     : TDecodeThread(session, package ? std::make_unique<TMemoryPackageBytes>(std::move(package)) : nullptr, view,
@@ -29,7 +57,9 @@ TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBy
       resStream_(std::move(package)),
       installPath_(session.InstallPath),
       view_(view),
-      seams_(seams) {
+      folders_(seams.files),
+      seams_{folders_, seams.registry, seams.folders, seams.processes, seams.links, seams.libraries, seams.clock},
+      mailbox_(std::make_shared<Mailbox>(view)) {
   FreeOnTerminate = owner == Owner::Self;
   Start();
 }
@@ -122,13 +152,15 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
     // A link inside the install folder (planted there, say, by whoever could write to it) would
     // carry the write, and the delete or move of an old file, somewhere else: such a file fails
     // like any refused write, before anything is touched.
-    const std::u16string link = FirstLinkBelow(installPath_, targetPath_, seams_.files);
+    // Below the folder this run created protected, nothing can have been planted (RunFolders).
+    const std::u16string link =
+        folders_.InCreatedRoot(targetPath_) ? std::u16string() : FirstLinkBelow(installPath_, targetPath_, seams_.files);
     if (link.empty()) MakeRoomFor(targetPath_);
     try {
       if (!link.empty())
         throw OsError("not written through a link: " + ToUtf8(link), FailedWith(kErrorStoppedOnSymlink));
-      seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize);
-      seams_.files.SetLastWriteTime(targetPath_, record.LastWriteTime);  // a failure here is ignored
+      // One open for bytes and time; a time that cannot be set is ignored.
+      seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize, record.LastWriteTime);
     } catch (...) {
       // The file is skipped; its path is still listed below.
     }
@@ -155,8 +187,8 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
 
 void TDecodeThread::MakeRoomFor(const std::u16string& path) {
   IFileSystem& files = seams_.files;
-  if (!files.FileExists(path)) {
-    MakeDirEx(ExtractFileDir(path), files);
+  if (!folders_.MayHoldFile(path) || !files.FileExists(path)) {
+    folders_.MakeFolder(ExtractFileDir(path));
     return;
   }
   if (files.DeleteFile(path)) return;
@@ -170,11 +202,19 @@ void TDecodeThread::MakeRoomFor(const std::u16string& path) {
 }
 
 void TDecodeThread::ShowStatus() {
-  Synchronize([this] { view_.ShowStatus(status_); });
+  // A text the main thread has not taken yet is replaced, and freed here.
+  delete mailbox_->status.exchange(new std::u16string(status_), std::memory_order_acq_rel);
+  Deliver();
 }
 
 void TDecodeThread::ShowProgress() {
-  Synchronize([this] { view_.ShowProgress(progress_); });
+  mailbox_->progress.store(progress_, std::memory_order_release);
+  Deliver();
+}
+
+void TDecodeThread::Deliver() {
+  if (mailbox_->pending.exchange(true, std::memory_order_acq_rel)) return;
+  Queue([mailbox = mailbox_] { mailbox->Take(); });
 }
 
 void TDecodeThread::Pause() const { seams_.clock.Sleep(kExtractPauseMs); }

@@ -7,14 +7,26 @@
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.
 // Before the first file it creates the install root, if missing, with a protected DACL
-// (MakeProtectedDirEx). Nothing is written before the digest has matched and the whole file
-// table has been decoded and checked; a stream that fails after that (which only a faulty
-// builder can make, as the digest covers it) ends the run with the decoder's result once the
-// files before the fault are written.
+// (MakeProtectedDirEx). Below a folder that this run created so, it skips the link check, the
+// look for an old file and the look at folders it made (why that is sound: package/run_folders.h);
+// everywhere else every file gets every check. Each file is written with its time in one open.
+// Nothing is written before the digest has matched and the whole file table has been decoded
+// and checked; a stream that fails after that (which only a faulty builder can make, as the
+// digest covers it) ends the run with the decoder's result once the files before the fault are
+// written.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
-// main thread through Synchronize, PostResult is called on the worker as its very last act.
-// From its start until that call it is the only user of the session's FileList and CmdList.
+// main thread, PostResult is called on the worker as its very last act. From its start until that
+// call it is the only user of the session's FileList and CmdList.
+//
+// Reporting never waits for the main thread: the worker leaves its latest status text and
+// progress in a mailbox and queues one delivery (TThread::Queue) only when none is pending; the
+// delivery, on the main thread, shows what is new since the last one. A main thread that is
+// behind thus skips intermediate reports, never the latest. The mailbox is shared between the
+// worker and its queued deliveries (shared_ptr), so a delivery never needs the worker, which may
+// be gone by then. Order: the last report is queued before the worker posts its result, so the
+// main thread shows it first; a result handler that cannot rely on the order of its messages
+// calls CheckSynchronize() before it reads the view.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +36,7 @@
 #include "forms/memory_stream.h"
 #include "forms/thread.h"
 #include "package/package.h"
+#include "package/run_folders.h"
 #include "package/unpack_thread.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
@@ -71,8 +84,10 @@ class TDecodeThread final : public TThread {
   // Starts running at once. `package` is the loaded package (null: none was loaded, the run ends
   // with PKG_BAD_HEADER); it comes back with the result. The session's InstallPath is read once,
   // here: it is the folder of this run. Files, special folders and pauses go through `seams`. The
-  // session, the view and the seams must outlive the run (until PostResult has returned). Throws
-  // when no thread can be started.
+  // session and the seams must outlive the run (until PostResult has returned); the view must also
+  // outlive the deliveries still queued then, which have all run once the main thread has called
+  // CheckSynchronize, handled a message posted after them (the result), or returned from WaitFor.
+  // Throws when no thread can be started.
   TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                 const Seams& seams, Owner owner = Owner::Self);
   // The same on a package held in a memory stream (adopted, not copied).
@@ -95,8 +110,11 @@ class TDecodeThread final : public TThread {
   // The result of a decoder that ended short of the bytes the loop needed.
   static PackageResult ResultShortOf(TUnpackThread& unpacker);
   void MakeRoomFor(const std::u16string& path);
+  struct Mailbox;
+  // Hand status_ or progress_ to the main thread without waiting (see the top of this file).
   void ShowStatus();
   void ShowProgress();
+  void Deliver();  // queues a delivery unless one is pending
   void Pause() const;
 
   InstallSession& session_;
@@ -106,7 +124,9 @@ class TDecodeThread final : public TThread {
   std::unique_ptr<TMemoryStream> package_;
   const std::u16string installPath_;
   IDecodeView& view_;
+  RunFolders folders_;  // the file-system seam as this run uses it (seams_.files)
   const Seams seams_;
+  const std::shared_ptr<Mailbox> mailbox_;
 
   int32_t progress_ = 0;
   std::u16string targetPath_;

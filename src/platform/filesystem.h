@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/os_result.h"
@@ -40,12 +41,13 @@ class IFileSystem {
   virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
   // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows deletes the file at its next start.
   virtual OsResult ScheduleDeleteAtReboot(const std::u16string& path) = 0;
-  // Creates or replaces the file with exactly these bytes (the memory stream's SaveToFile).
-  // Throws OsError naming the path when the file cannot be created or written.
-  virtual void SaveToFile(const std::u16string& path, const void* data, size_t size) = 0;
-  // Opens the file (GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING) and sets only its last-write
-  // time: a FILETIME value, 100 ns units since 1601-01-01 UTC.
-  virtual OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) = 0;
+  // Creates or replaces the file with exactly these bytes (the memory stream's SaveToFile), and,
+  // when `lastWriteTime` is given, sets that last-write time (a FILETIME value, 100 ns units
+  // since 1601-01-01 UTC) through the same handle after the last write, before it is closed: one
+  // open per file. Throws OsError naming the path when the file cannot be created or written; a
+  // time that cannot be set is ignored (the file stays written, with the time of its writing).
+  virtual void SaveToFile(const std::u16string& path, const void* data, size_t size,
+                          std::optional<uint64_t> lastWriteTime) = 0;
   // Whole file content.
   virtual OsValue<std::string> ReadFile(const std::u16string& path) = 0;
 

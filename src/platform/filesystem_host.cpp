@@ -41,6 +41,23 @@ OsResult Failure(const std::string& hostPath, int error) {
   return FailedWith(Win32ErrorFromErrno(error));
 }
 
+// A FILETIME value (100 ns ticks since 1601-01-01 UTC) as a POSIX time; the Unix epoch is
+// 11644473600 s later.
+struct timespec ModificationTime(uint64_t fileTime) {
+  constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
+  const int64_t ticks = static_cast<int64_t>(fileTime - kUnixEpoch);
+  int64_t sec = ticks / 10000000;
+  int64_t rem = ticks % 10000000;
+  if (rem < 0) {
+    rem += 10000000;
+    --sec;
+  }
+  struct timespec t;
+  t.tv_sec = static_cast<time_t>(sec);
+  t.tv_nsec = static_cast<long>(rem * 100);
+  return t;
+}
+
 // An empty path names nothing; Windows answers it with ERROR_PATH_NOT_FOUND.
 constexpr OsResult kEmptyPath{kErrorPathNotFound};
 
@@ -82,7 +99,8 @@ class HostFileSystem : public IFileSystem {
   // There is no restart on the host; tests that need the request wrap this seam.
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
 
-  void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
+  void SaveToFile(const std::u16string& path, const void* data, size_t size,
+                  std::optional<uint64_t> lastWriteTime) override {
     const std::string p = HostPath(path);
     if (path.empty()) throw OsError("cannot create file: " + p, kEmptyPath);
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -104,31 +122,11 @@ class HostFileSystem : public IFileSystem {
       bytes += n;
       size -= static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) throw OsError("cannot write file: " + p, FailedWith(Win32ErrorFromErrno(errno)));
-  }
-
-  OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
-    if (path.empty()) return kEmptyPath;
-    const std::string p = HostPath(path);
-    struct stat st;
-    if (::stat(p.c_str(), &st) != 0) return Failure(p, errno);
-    if (!S_ISREG(st.st_mode)) return FailedWith(kErrorAccessDenied);  // a folder is not opened for writing
-    // FILETIME ticks are 100 ns since 1601-01-01 UTC; the Unix epoch is 11644473600 s later.
-    constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
-    const int64_t ticks = static_cast<int64_t>(fileTime - kUnixEpoch);
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    int64_t sec = ticks / 10000000;
-    int64_t rem = ticks % 10000000;
-    if (rem < 0) {
-      rem += 10000000;
-      --sec;
+    if (lastWriteTime) {
+      const struct timespec times[2] = {{0, UTIME_OMIT}, ModificationTime(*lastWriteTime)};
+      ::futimens(fd, times);  // a refusal is ignored, as on Windows
     }
-    times[1].tv_sec = static_cast<time_t>(sec);
-    times[1].tv_nsec = static_cast<long>(rem * 100);
-    if (::utimensat(AT_FDCWD, p.c_str(), times, 0) != 0) return Failure(p, errno);
-    return kOsSuccess;
+    if (::close(fd) != 0) throw OsError("cannot write file: " + p, FailedWith(Win32ErrorFromErrno(errno)));
   }
 
   OsValue<std::string> ReadFile(const std::u16string& path) override {

@@ -81,8 +81,10 @@ class FileSystemWin32 : public IFileSystem {
     return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   }
 
-  // The memory stream's SaveToFile: create (or truncate) with no sharing, write, close.
-  void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
+  // The memory stream's SaveToFile: create (or truncate) with no sharing, write, set the time,
+  // close.
+  void SaveToFile(const std::u16string& path, const void* data, size_t size,
+                  std::optional<uint64_t> lastWriteTime) override {
     UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     // The code is read before the message is built, which may touch the last error.
@@ -102,16 +104,14 @@ class FileSystemWin32 : public IFileSystem {
       bytes += written;
       size -= written;
     }
-  }
-
-  OsResult SetLastWriteTime(const std::u16string& path, uint64_t fileTime) override {
-    UniqueFileHandle file(::CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return LastOsError();
-    FILETIME ft;
-    ft.dwLowDateTime = static_cast<DWORD>(fileTime);
-    ft.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
-    return Checked(::SetFileTime(file.Get(), nullptr, nullptr, &ft));
+    if (lastWriteTime) {
+      // After the last write, so that no write moves it again; GENERIC_WRITE holds the
+      // FILE_WRITE_ATTRIBUTES right it needs. A refusal is ignored.
+      FILETIME ft;
+      ft.dwLowDateTime = static_cast<DWORD>(*lastWriteTime);
+      ft.dwHighDateTime = static_cast<DWORD>(*lastWriteTime >> 32);
+      ::SetFileTime(file.Get(), nullptr, nullptr, &ft);
+    }
   }
 
   OsValue<std::string> ReadFile(const std::u16string& path) override {

@@ -2,6 +2,7 @@
 
 #include "actions/registration.h"
 #include "forms/application.h"
+#include "forms/thread.h"
 #include "forms/region.h"
 #include "package/package.h"
 #include "platform/codepage.h"
@@ -329,6 +330,9 @@ MsgBoxAnswer TMainForm::Message(const std::u16string& text, MsgBoxKind kind) {
 intptr_t TMainForm::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
   if (msg == WM_PACKAGE_RESULT) {
     handled = true;
+    // The worker's last reports were queued before its result: they are shown first, whatever
+    // order this window's messages came in.
+    CheckSynchronize();
     // The worker's result brings back the stream it was lent.
     if (lentStream_ && lParam == reinterpret_cast<intptr_t>(lentStream_)) {
       session_->ResStream.reset(lentStream_);

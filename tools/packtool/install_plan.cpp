@@ -82,15 +82,11 @@ class RecordingFiles : public setup::IFileSystem {
     return real().MoveFile(from, to);
   }
   setup::OsResult ScheduleDeleteAtReboot(const std::u16string& p) override { return real().ScheduleDeleteAtReboot(p); }
-  void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
+  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
     saves.push_back({p, size, false, 0});
-    real().SaveToFile(p, data, size);
+    real().SaveToFile(p, data, size, t);
     saves.back().ok = true;
-  }
-  setup::OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override {
-    const setup::OsResult result = real().SetLastWriteTime(p, t);
-    if (result.ok() && !saves.empty() && saves.back().path == p) saves.back().fileTime = t;
-    return result;
+    saves.back().fileTime = t.value_or(0);
   }
   setup::OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
   // The plan's paths are the setup's own ("C:\\..."), read relative to the plan's folder.
@@ -298,11 +294,12 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   libraries.libraries[session.InstallPath + u"Tavicore.dll"] = {
       {"getVireoUUID", "{getVireoUUID}"}, {"gethardid", "{gethardid}"}};
 
-  // The extraction worker, on its own thread as in the setup; its synchronised calls run here.
+  // The extraction worker, on its own thread as in the setup; its queued reports run here.
   WorkerView worker;
   new setup::TDecodeThread(session, std::make_unique<setup::TMemoryPackageBytes>(package.data(), package.size()),
                            worker, seams);
   while (worker.result == -1) setup::CheckSynchronize(20);
+  setup::CheckSynchronize();  // the reports it queued before the result: none may outlive `worker`
   const auto code = static_cast<setup::PackageResult>(worker.result.load());
   if (code != setup::PKG_DONE) {
     throw ToolError(kExitBadPackage, std::string("plan: the setup refuses the package: ") +

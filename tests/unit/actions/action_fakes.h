@@ -36,11 +36,10 @@ class FakeFileSystem : public IFileSystem {
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
-  void SaveToFile(const std::u16string& path, const void* data, size_t size) override {
+  void SaveToFile(const std::u16string& path, const void* data, size_t size, std::optional<uint64_t>) override {
     if (refuseSave) throw OsError("cannot create file", FailedWith(kErrorAccessDenied));
     saved[path] = std::string(static_cast<const char*>(data), size);
   }
-  OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
   OsValue<std::string> ReadFile(const std::u16string& path) override {
     auto it = saved.find(path);
     if (it == saved.end()) return FailedWith(kErrorFileNotFound);

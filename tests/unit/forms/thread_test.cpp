@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
@@ -17,6 +20,7 @@ class LambdaThread : public TThread {
     FreeOnTerminate = freeOnTerminate;
     Start();
   }
+  using TThread::Queue;
   using TThread::Synchronize;
 
  protected:
@@ -43,6 +47,55 @@ TEST(Thread, SynchronizeRunsOnTheMainThreadAndBlocksTheWorker) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_TRUE(t.Finished());
   EXPECT_FALSE(t.FatalException());
+}
+
+// The worker hands calls over without waiting: it runs to its end while the main thread runs
+// nothing; the calls then run on the main thread, in order with the synchronised ones, a throwing
+// one dropped without stopping the rest, even after the thread object that queued them is gone.
+TEST(Thread, QueueDoesNotWaitAndRunsInOrderOnTheMainThread) {
+  InitSynchronize();
+  const auto mainId = std::this_thread::get_id();
+  std::vector<std::string> ran;
+  std::vector<std::thread::id> ranOn;
+  std::atomic<bool> queuedAll{false};
+  std::atomic<int> destroyed{0};
+  // Held by the body only: it goes when the thread object is deleted.
+  struct Sentinel {
+    std::atomic<int>& destroyed;
+    ~Sentinel() { ++destroyed; }
+  };
+  std::shared_ptr<Sentinel> sentinel(new Sentinel{destroyed});
+  new LambdaThread(
+      [&, sentinel](LambdaThread& self) {
+        auto owned = std::make_shared<std::string>("owned by the call");
+        self.Queue([&, owned] {
+          ran.push_back("first");
+          ranOn.push_back(std::this_thread::get_id());
+        });
+        self.Queue([] { throw std::runtime_error("dropped"); });
+        self.Queue([&, owned] { ran.push_back(*owned); });
+        queuedAll = true;
+      },
+      true);
+  sentinel.reset();
+  // Nothing runs the queue here: the worker must still get to its end and free itself.
+  for (int i = 0; i < 500 && destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(destroyed, 1) << "the worker waited for the main thread";
+  EXPECT_TRUE(queuedAll);
+  EXPECT_TRUE(ran.empty()) << "queued calls run on the main thread only";
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "owned by the call"}));
+  EXPECT_EQ(ranOn, std::vector<std::thread::id>{mainId});
+
+  // With synchronised calls: one order; WaitFor runs what was queued after the last of them.
+  std::vector<int> order;
+  LambdaThread t([&](LambdaThread& self) {
+    self.Queue([&] { order.push_back(1); });
+    self.Synchronize([&] { order.push_back(2); });
+    self.Queue([&] { order.push_back(3); });
+  });
+  t.WaitFor();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(Thread, ExceptionsStayOnTheirThread) {

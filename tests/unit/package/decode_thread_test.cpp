@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "package/decode_thread.h"
 #include "package/package.h"
@@ -29,28 +32,35 @@ using testpkg::PatchRecord;
 using testpkg::TestFile;
 namespace fs = std::filesystem;
 
-// Records what the main window would show; the result arrives as one atomic store, the last
-// thing the worker does with the view, after the handed-back stream.
+// Records what the main window would show, checking that it is shown on the main thread; the
+// result arrives as one atomic store, the last thing the worker does with the view, after the
+// handed-back stream.
 class RecordingView : public IDecodeView {
  public:
   std::vector<std::u16string> statuses;
   std::vector<int32_t> progress;
+  std::atomic<int32_t> shown{-1};   // the last progress shown, for the worker's side to wait on
+  std::atomic<int> offMainThread{0};
   std::unique_ptr<IPackageBytes> handedBack;
   std::atomic<int32_t> result{-1};  // the code's number once posted
-  std::function<void(int32_t)> onProgress;
 
   void Reset() {
     statuses.clear();
     progress.clear();
+    shown = -1;
+    offMainThread = 0;
     handedBack.reset();
     result = -1;
-    onProgress = nullptr;
   }
 
-  void ShowStatus(const std::u16string& status) override { statuses.push_back(status); }
+  void ShowStatus(const std::u16string& status) override {
+    if (!IsMainThread()) ++offMainThread;
+    statuses.push_back(status);
+  }
   void ShowProgress(int32_t p) override {
+    if (!IsMainThread()) ++offMainThread;
     progress.push_back(p);
-    if (onProgress) onProgress(p);
+    shown = p;
   }
   void PostResult(DecodeResult r) override {
     handedBack = std::move(r.ResStream);
@@ -66,12 +76,14 @@ class InUseFileSystem : public IFileSystem {
   std::set<std::u16string> undeletable, held;
   std::vector<std::u16string> scheduled;
   std::vector<std::u16string> protectedDirs;  // every CreateProtectedDir, in order
+  std::function<void()> onProtectedDir;
 
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
   OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
   OsResult CreateProtectedDir(const std::u16string& p) override {
     protectedDirs.push_back(p);
+    if (onProtectedDir) onProtectedDir();
     return real().CreateProtectedDir(p);
   }
   OsResult DeleteFile(const std::u16string& p) override {
@@ -87,16 +99,50 @@ class InUseFileSystem : public IFileSystem {
     scheduled.push_back(path);
     return kOsSuccess;
   }
-  void SaveToFile(const std::u16string& p, const void* data, size_t size) override {
+  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
     if (held.count(p)) throw OsError("cannot create file", FailedWith(kErrorSharingViolation));
-    real().SaveToFile(p, data, size);
+    real().SaveToFile(p, data, size, t);
   }
-  OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real().SetLastWriteTime(p, t); }
   OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
   bool IsAbsolutePath(const std::u16string& p) override { return real().IsAbsolutePath(p); }
   bool IsLink(const std::u16string& p) override { return real().IsLink(p); }
 
  private:
+  static IFileSystem& real() { return SystemFileSystem(); }
+};
+
+// The host file system, counting the calls on paths below `under` by kind, and the saves that
+// came without a time.
+class CountingFileSystem : public IFileSystem {
+ public:
+  std::u16string under;  // a folder, without a trailing backslash
+  std::map<std::string, int> calls;
+  int untimedSaves = 0;
+
+  bool FileExists(const std::u16string& p) override { return Count("FileExists", p), real().FileExists(p); }
+  bool DirectoryExists(const std::u16string& p) override {
+    return Count("DirectoryExists", p), real().DirectoryExists(p);
+  }
+  OsResult CreateDir(const std::u16string& p) override { return Count("CreateDir", p), real().CreateDir(p); }
+  OsResult CreateProtectedDir(const std::u16string& p) override { return real().CreateProtectedDir(p); }
+  OsResult DeleteFile(const std::u16string& p) override { return Count("DeleteFile", p), real().DeleteFile(p); }
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    return Count("MoveFile", from), real().MoveFile(from, to);
+  }
+  OsResult ScheduleDeleteAtReboot(const std::u16string& p) override { return real().ScheduleDeleteAtReboot(p); }
+  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
+    Count("SaveToFile", p);
+    if (!t) ++untimedSaves;
+    real().SaveToFile(p, data, size, t);
+  }
+  OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
+  bool IsAbsolutePath(const std::u16string& p) override { return real().IsAbsolutePath(p); }
+  bool IsLink(const std::u16string& p) override { return Count("IsLink", p), real().IsLink(p); }
+
+ private:
+  void Count(const char* kind, const std::u16string& p) {
+    if (p.size() > under.size() && p.compare(0, under.size() + 1, under + u"\\") == 0) ++calls[kind];
+  }
   static IFileSystem& real() { return SystemFileSystem(); }
 };
 
@@ -112,13 +158,30 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Records the worker's pauses instead of making them.
+// Records the worker's pauses instead of making them; `onSleep` (when set) runs on the worker in
+// each, with the number of pauses before it.
 class PauseClock : public IClock {
  public:
   LocalTime Now() override { return {}; }
-  void Sleep(uint32_t ms) override { slept.push_back(ms); }
+  void Sleep(uint32_t ms) override {
+    if (onSleep) onSleep(slept.size());
+    slept.push_back(ms);
+  }
   std::vector<uint32_t> slept;  // written by the worker, read after its result
+  std::function<void(size_t)> onSleep;
 };
+
+// True when `shown` is `reported` with some values left out, in the same order.
+template <typename T>
+bool IsInOrderSubset(const std::vector<T>& shown, const std::vector<T>& reported) {
+  size_t at = 0;
+  for (const T& value : shown) {
+    while (at < reported.size() && !(reported[at] == value)) ++at;
+    if (at == reported.size()) return false;
+    ++at;
+  }
+  return true;
+}
 
 class DecodeThreadTest : public ::testing::Test {
  protected:
@@ -133,6 +196,7 @@ class DecodeThreadTest : public ::testing::Test {
     folders_.folders[kCsidlProgramFilesCommon] = ToUtf8(WinPath(root_ / "Common Files"));
     folders_.folders[kCsidlWindows] = ToUtf8(WinPath(root_ / "Windows"));
     clock_.slept.clear();
+    clock_.onSleep = nullptr;
     session->FileList = std::make_unique<TStringList>();
     session->CmdList = std::make_unique<TStringList>();
   }
@@ -142,7 +206,8 @@ class DecodeThreadTest : public ::testing::Test {
   }
 
   // Holds `package` in memory, lends it to one worker working on `files`, pumps synchronised
-  // calls until the worker posts, and puts the handed-back stream into the session's ResStream.
+  // calls until the worker posts, shows what it queued before that (as the main window does on
+  // the result), and puts the handed-back stream into the session's ResStream.
   PackageResult Run(const std::string& package, IFileSystem& files = SystemFileSystem()) {
     return Run(std::make_unique<TMemoryPackageBytes>(package.data(), package.size()), files);
   }
@@ -152,6 +217,8 @@ class DecodeThreadTest : public ::testing::Test {
     new TDecodeThread(*session, std::move(stream), view_, seams);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (view_.result == -1 && std::chrono::steady_clock::now() < deadline) CheckSynchronize(20);
+    CheckSynchronize();
+    EXPECT_EQ(view_.offMainThread, 0) << "the view is shown on the main thread only";
     EXPECT_EQ(view_.handedBack.get(), lent) << "the lent stream comes back with the result";
     session->ResStream = std::move(view_.handedBack);
     return static_cast<PackageResult>(view_.result.load());
@@ -187,15 +254,31 @@ TEST_F(DecodeThreadTest, InstallsEveryFileWithItsTimeAndReportsEachStep) {
       {"$Windows\\w.dll", std::string(100000, 'w'), kJan2020 + 3 * kFileTimeTicksPerSecond},
   };
   const std::string archive = BuildArchive(files, "RegKey\r\nShortCut\r\n");
+  // The shipped pause gives the main thread time to show each file: here each pause waits until
+  // the main thread has shown the progress of the file before it (31, 54, 77; 100 before the result).
+  const std::vector<int32_t> perFile = {31, 54, 77, 100};
+  clock_.onSleep = [&](size_t pause) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (view_.shown != perFile[pause] && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   ASSERT_EQ(Run(BuildPackage(archive, 4)), PKG_DONE);
 
   const std::vector<std::u16string> paths = {
       session->InstallPath + u"a.txt", session->InstallPath + u"deep\\er\\still\\b.bin",
       WinPath(root_ / "Common Files") + u"\\Corbelwick\\c.dll", WinPath(root_ / "Windows") + u"\\w.dll"};
-  EXPECT_EQ(view_.progress, (std::vector<int32_t>{3, 8, 31, 54, 77, 100}));
+  // Before the first pause the main thread may be behind: 3 and 8, and the unpacking status, may
+  // be skipped, never reordered; from there on every file is shown.
+  const std::vector<int32_t> reported = {3, 8, 31, 54, 77, 100};
+  EXPECT_TRUE(IsInOrderSubset(view_.progress, reported)) << ::testing::PrintToString(view_.progress);
+  ASSERT_GE(view_.progress.size(), perFile.size());
+  EXPECT_EQ(std::vector<int32_t>(view_.progress.end() - 4, view_.progress.end()), perFile);
   std::vector<std::u16string> statuses = {u"正在解压数据请稍候..."};
   for (const auto& p : paths) statuses.push_back(u"处理文件: " + p);
-  EXPECT_EQ(view_.statuses, statuses);
+  EXPECT_TRUE(IsInOrderSubset(view_.statuses, statuses));
+  ASSERT_GE(view_.statuses.size(), paths.size());
+  EXPECT_EQ(std::vector<std::u16string>(view_.statuses.end() - 4, view_.statuses.end()),
+            std::vector<std::u16string>(statuses.begin() + 1, statuses.end()));
   std::vector<std::u16string> listed = {u"[Files]"};
   listed.insert(listed.end(), paths.begin(), paths.end());
   EXPECT_EQ(Lines(*session->FileList), listed);
@@ -248,6 +331,78 @@ TEST_F(DecodeThreadTest, CreatesTheTopmostMissingFolderOfTheInstallRootProtected
     EXPECT_EQ(ReadAll(root_ / "Apps" / "Soft" / "Data" / "a.txt"), "a");
     EXPECT_EQ(ReadAll(root_ / "Common Files" / "Corbelwick" / "c.txt"), "c");
   }
+}
+
+// Below the folder the run created protected, each file costs its one save (bytes and time in
+// one open) and the creation of folders not yet made; a path written twice looks for the first
+// copy as before. Under an install folder that already existed, every file keeps its checks.
+TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
+  const std::vector<TestFile> records = {
+      {"$InstallDir\\a.txt", "a1", kJan2020},
+      {"$InstallDir\\sub\\b.txt", "b", kJan2020},
+      {"$InstallDir\\sub\\deeper\\c.txt", "c", kJan2020},
+      {"$InstallDir\\sub\\d.txt", "d", kJan2020},
+      {"$InstallDir\\a.txt", "a2", kJan2020},  // the same file again
+  };
+  struct Case {
+    const char* what;
+    bool rootExisted;
+    std::map<std::string, int> calls;  // below the temp root's "Apps"
+  };
+  const std::vector<Case> cases = {
+      // MakeProtectedDirEx looks at "Soft" once and creates it; then "sub" and "deeper" are
+      // created without a look; only the second "a.txt" is looked for, and replaced.
+      {"fresh",
+       false,
+       {{"DirectoryExists", 1}, {"CreateDir", 3}, {"FileExists", 1}, {"DeleteFile", 1}, {"SaveToFile", 5}}},
+      {"the install folder existed", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    session->InstallPath = WinPath(root_ / "Apps" / "Soft") + u"\\";
+    if (c.rootExisted) fs::create_directories(root_ / "Apps" / "Soft");
+    CountingFileSystem files;
+    files.under = WinPath(root_ / "Apps");
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(records, ""), 5), files), PKG_DONE);
+    EXPECT_EQ(files.untimedSaves, 0);
+    if (c.rootExisted) {
+      EXPECT_GE(files.calls["IsLink"], 5) << "each file's way is looked at";
+      EXPECT_EQ(files.calls["FileExists"], 5);
+      EXPECT_EQ(files.calls["SaveToFile"], 5);
+    } else {
+      EXPECT_EQ(files.calls, c.calls);
+    }
+    EXPECT_EQ(ReadAll(root_ / "Apps" / "Soft" / "a.txt"), "a2");
+    EXPECT_EQ(ReadAll(root_ / "Apps" / "Soft" / "sub" / "deeper" / "c.txt"), "c");
+    EXPECT_EQ(ReadAll(root_ / "Apps" / "Soft" / "sub" / "d.txt"), "d");
+  }
+}
+
+// A main thread that shows nothing while the worker runs does not hold it up: the worker ends and
+// posts its result; the one delivery it queued then shows the last status and 100 only.
+TEST_F(DecodeThreadTest, WorkerDoesNotWaitForTheMainThread) {
+  const std::vector<TestFile> records = {{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"}, {"$InstallDir\\3", "3"}};
+  const std::string package = BuildPackage(BuildArchive(records, ""), 3);
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->Write(package.data(), package.size());
+  const Seams seams{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
+  new TDecodeThread(*session, std::move(stream), view_, seams);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (view_.result == -1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(view_.result, static_cast<int32_t>(PKG_DONE)) << "the worker waited for the main thread";
+  EXPECT_TRUE(view_.statuses.empty());
+  EXPECT_TRUE(view_.progress.empty());
+  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"Soft/1", "Soft/2", "Soft/3"}));
+
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_EQ(view_.statuses, std::vector<std::u16string>{u"处理文件: " + session->InstallPath + u"3"});
+  EXPECT_EQ(view_.progress, std::vector<int32_t>{100});
+  EXPECT_EQ(view_.offMainThread, 0);
+  EXPECT_FALSE(CheckSynchronize()) << "one delivery for the whole run";
+  session->ResStream = std::move(view_.handedBack);
 }
 
 TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
@@ -400,26 +555,34 @@ TEST_F(DecodeThreadTest, LoadsTheCommandListInEachEncoding) {
 }
 
 TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
+  // The worker does not wait for the main thread, so the stop is set from the worker's side at a
+  // known point, as a click would land there: when the install root is created, just before the
+  // loop, or in the pause after the first file.
   struct Case {
     const char* what;
-    int32_t stopAtProgress;  // StopThread is set when this percentage is shown
+    bool beforeFirstFile;
     std::set<std::string> written;
   };
   const std::vector<Case> cases = {
-      {"set before the first file", 8, {}},
-      {"set after the first file", 31, {"Soft/1"}},
+      {"set before the first file", true, {}},
+      {"set after the first file", false, {"Soft/1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
     session->CmdList->Add(u"kept");
-    view_.onProgress = [&](int32_t p) {
-      if (p == c.stopAtProgress) session->StopThread = true;
-    };
-    const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
-                                             {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
-    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, "cmd\r\n"), 4)), PKG_DONE);
+    InUseFileSystem files;
+    if (c.beforeFirstFile) {
+      files.onProtectedDir = [&] { session->StopThread = true; };
+    } else {
+      clock_.onSleep = [&](size_t pause) {
+        if (pause == 0) session->StopThread = true;
+      };
+    }
+    const auto records = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
+                                               {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(records, "cmd\r\n"), 4), files), PKG_DONE);
     EXPECT_EQ(FilesOnDisk(), c.written);
     EXPECT_EQ(session->FileList->Count(), 1 + static_cast<int>(c.written.size()));
     EXPECT_EQ(Lines(*session->CmdList), std::vector<std::u16string>{u"kept"});
@@ -431,8 +594,8 @@ TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
 // run (the worker's members and the session it writes into go right after), running the
 // synchronised calls meanwhile, here on the main thread.
 TEST_F(DecodeThreadTest, CallerOwnedWorkerIsWaitedForWhenDeleted) {
-  view_.onProgress = [&](int32_t p) {
-    if (p == 31) session->StopThread = true;  // after the first file, as a closing window asks
+  clock_.onSleep = [&](size_t pause) {
+    if (pause == 0) session->StopThread = true;  // after the first file, as a closing window asks
   };
   const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
                                            {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};

@@ -2,6 +2,11 @@
 // Windows gives in the same situation (the actions wine check asks Win32 the same questions).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <ctime>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -52,18 +57,51 @@ TEST_F(HostFileSystemTest, RefusalsCarryTheWin32Code) {
       {"move a missing file", [&] { return fs.MoveFile(Path("none.txt"), Path("to.txt")); }, kErrorFileNotFound},
       {"move onto a file", [&] { return fs.MoveFile(Path("other.txt"), Path("folder")); }, kErrorAlreadyExists},
       {"move a file", [&] { return fs.MoveFile(Path("other.txt"), Path("moved.txt")); }, kErrorSuccess},
-      {"time of a missing file", [&] { return fs.SetLastWriteTime(Path("none.txt"), 0); }, kErrorFileNotFound},
       {"read a missing file", [&] { return fs.ReadFile(Path("none.txt")).error(); }, kErrorFileNotFound},
       {"no restart on the host", [&] { return fs.ScheduleDeleteAtReboot(u"C:\\a.tmp"); }, kErrorNotSupported},
   };
   for (const auto& c : cases) EXPECT_EQ(c.call().code, c.code) << c.what;
 }
 
+// 2020-01-01 00:00:00 UTC as a FILETIME (100 ns ticks since 1601).
+constexpr uint64_t kJan2020 = 116444736000000000ULL + 1577836800ULL * 10000000ULL;
+
+// The time goes with the bytes in the one save, to the 100 ns, also over an older file; without
+// one the file has the time of its writing.
+TEST_F(HostFileSystemTest, SaveSetsTheLastWriteTimeItIsGiven) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::optional<uint64_t> time;
+  } cases[] = {
+      {"a new file", "folder\\timed.txt", kJan2020 + 12345678},
+      {"a replaced file", "file.txt", kJan2020 - 10000000ULL * 86400 * 365},
+      {"no time", "folder\\now.txt", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.SaveToFile(Path(c.name), "bytes", 5, c.time);
+    EXPECT_EQ(*fs.ReadFile(Path(c.name)), "bytes");
+    std::string host = ToUtf8(Path(c.name));
+    for (char& ch : host)
+      if (ch == '\\') ch = '/';
+    struct stat st;
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    if (c.time) {
+      const uint64_t ticks = *c.time - 116444736000000000ULL;
+      EXPECT_EQ(st.st_mtim.tv_sec, static_cast<time_t>(ticks / 10000000));
+      EXPECT_EQ(st.st_mtim.tv_nsec, static_cast<long>(ticks % 10000000) * 100);
+    } else {
+      EXPECT_LT(std::abs(static_cast<double>(st.st_mtim.tv_sec - ::time(nullptr))), 3600.0);
+    }
+  }
+}
+
 TEST_F(HostFileSystemTest, SaveThrowsTheCodeWithThePath) {
-  fs.SaveToFile(Path("folder\\new.txt"), "abc", 3);
+  fs.SaveToFile(Path("folder\\new.txt"), "abc", 3, std::nullopt);
   EXPECT_EQ(*fs.ReadFile(Path("folder\\new.txt")), "abc");
   try {
-    fs.SaveToFile(Path("none\\new.txt"), "abc", 3);
+    fs.SaveToFile(Path("none\\new.txt"), "abc", 3, kJan2020);
     FAIL() << "a file in a missing folder cannot be created";
   } catch (const OsError& e) {
     EXPECT_EQ(e.result().code, kErrorPathNotFound);

@@ -41,8 +41,7 @@ class FolderRecorder : public IFileSystem {
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
-  void SaveToFile(const std::u16string&, const void*, size_t) override {}
-  OsResult SetLastWriteTime(const std::u16string&, uint64_t) override { return FailedWith(kErrorNotSupported); }
+  void SaveToFile(const std::u16string&, const void*, size_t, std::optional<uint64_t>) override {}
   OsValue<std::string> ReadFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
   bool IsLink(const std::u16string&) override { return false; }

@@ -45,8 +45,9 @@ class DriveFiles : public IFileSystem {
     scheduled.push_back(p);
     return kOsSuccess;
   }
-  void SaveToFile(const std::u16string& p, const void* data, size_t size) override { real_.SaveToFile(Map(p), data, size); }
-  OsResult SetLastWriteTime(const std::u16string& p, uint64_t t) override { return real_.SetLastWriteTime(Map(p), t); }
+  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
+    real_.SaveToFile(Map(p), data, size, t);
+  }
   OsValue<std::string> ReadFile(const std::u16string& p) override {
     if (refuseRead) return FailedWith(kErrorAccessDenied);
     return real_.ReadFile(Map(p));

@@ -340,7 +340,7 @@ int main(int argc, char** argv) {
   IFileSystem& fs = SystemFileSystem();
   uint32_t saveCode = 0;
   try {
-    fs.SaveToFile(InstallPath + u"none\\new.txt", "x", 1);
+    fs.SaveToFile(InstallPath + u"none\\new.txt", "x", 1, std::nullopt);
   } catch (const OsError& e) {
     saveCode = e.result().code;
   }
@@ -358,7 +358,6 @@ int main(int argc, char** argv) {
        ERROR_FILE_NOT_FOUND},
       {"move onto a file", fs.MoveFile(InstallPath + u"QnTray.exe", InstallPath + u"QnMgr.exe").code,
        ERROR_ALREADY_EXISTS},
-      {"time of a missing file", fs.SetLastWriteTime(InstallPath + u"none.txt", 0).code, ERROR_FILE_NOT_FOUND},
       {"read a missing file", fs.ReadFile(InstallPath + u"none.txt").error().code, ERROR_FILE_NOT_FOUND},
       {"save in a missing folder", saveCode, ERROR_PATH_NOT_FOUND},
       {"create an existing folder protected", fs.CreateProtectedDir(InstallPath + u"Pellinor").code,

@@ -57,5 +57,13 @@ expect_line "file C:\\$LANE_PROGRAM_FILES\\Common Files\\Corbelwick\\shared.txt"
 expect_line 'file C:\windows\ostravin_check.ini'
 expect_line 'file C:\Ostravin\deep\er\still\new\deep.bin'
 
+# A main thread that shows nothing until the result has come does not hold the worker up; what it
+# shows then is the last file and 100.
+idle=$(wine "$check" "$(winepath -w "$work/product.pkg")" 'C:\OstravinIdle\' 10 idle | tr -d '\r') || fail=1
+echo "$idle"
+for line in "result 15" "progress 100" "statuses 1"; do
+  grep -qxF -- "$line" <<<"$idle" || { echo "FAIL: idle main thread: missing output line: $line"; fail=1; }
+done
+
 [ $fail = 0 ] && echo "worker_install: OK"
 exit $fail

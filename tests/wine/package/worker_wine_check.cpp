@@ -9,7 +9,9 @@
 //   command <line>       one line per CmdList entry
 //   handed_back <0|1>    the result brought the lent stream back
 //   peak_working_set_mib, packed_plus_unpacked_mib, over_mib: memory against the package's needs
-// Usage: worker_wine_check.exe <package> <install-folder ending in \> [pause-ms]
+// Usage: worker_wine_check.exe <package> <install-folder ending in \> [pause-ms] [idle]
+// With "idle" the main thread shows nothing while the worker runs: it waits for the result message
+// alone, and only then runs what the worker queued (the worker must not wait for it).
 #include <windows.h>
 #include <psapi.h>
 
@@ -63,6 +65,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10)) : kExtractPauseMs;
+  const bool idle = argc > 4 && std::wstring(argv[4]) == L"idle";
 
   std::unique_ptr<IPackageBytes> stream;
   {
@@ -97,6 +100,21 @@ int wmain(int argc, wchar_t** argv) {
 
   int result = -1;
   MSG msg;
+  if (idle) {
+    // Only the result message is taken from the queue; the synchronisation window's wait.
+    const DWORD deadline = ::GetTickCount() + 30000;
+    while (result < 0 && ::GetTickCount() < deadline) {
+      if (::PeekMessageW(&msg, window, WM_PACKAGE_RESULT, WM_PACKAGE_RESULT, PM_REMOVE)) {
+        result = static_cast<int>(msg.wParam);
+      } else {
+        ::Sleep(5);
+      }
+    }
+    if (result < 0) {
+      std::printf("result none: the worker waited for the main thread\n");
+      return 1;
+    }
+  }
   while (result < 0 && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.hwnd == window && msg.message == WM_PACKAGE_RESULT) {
       result = static_cast<int>(msg.wParam);
@@ -106,6 +124,7 @@ int wmain(int argc, wchar_t** argv) {
     ::DispatchMessageW(&msg);
   }
   const DWORD elapsed = ::GetTickCount() - start;
+  CheckSynchronize();  // the last reports, queued before the result, as the main window shows them
 
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof memory;
