@@ -103,10 +103,11 @@ std::unique_ptr<IPackageBytes> LoadPackage() {
 
   const std::wstring path = ModuleFileName(module);
   if (path.empty()) return nullptr;
-  // The loader has the file open for reading; wine also keeps a mapping of it. Sharing writes as
-  // well lets the open succeed whatever the other handles asked for; this one only reads.
-  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Shared as the loader shares the running image (reading, deleting). Writers are not let in
+  // while the package is open: its digest is checked once, before decoding reads the same bytes
+  // again.
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
   try {
     return std::make_unique<TFilePackageBytes>(std::move(file), *offset, size);
