@@ -1,34 +1,20 @@
 // Times the setup's own package code on one file, for bench/package_bench.sh:
 //   bench_decode unpack <package>   VerifyPackage + UnpackPackage, as the extraction worker runs them
-//   bench_decode decode <stream>    TSevenZipClass::DecodeBuffer on a bare LZMA-alone stream
+//   bench_decode decode <stream>    TSevenZipClass::Decode on a bare LZMA-alone stream
 //   bench_decode md5 <file>         MD5 of the file read in pieces, printed as md5sum does
-// unpack and decode read the whole file first (the setup has its package in memory); each exits
-// non-zero when the code reports a failure.
+// unpack and decode read the file in pieces as they go, as the setup reads its own file; each
+// exits non-zero when the code reports a failure.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "file_package_bytes.h"
 #include "package/md5.h"
 #include "package/package.h"
 
 namespace {
-
-bool ReadAll(const char* path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  std::fclose(f);
-  return ok;
-}
 
 // MD5 of a file read in 32 KiB pieces, the way md5sum reads, so both time the digest itself.
 bool Md5OfFile(const char* path, uint8_t digest[16]) {
@@ -53,8 +39,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mode = argv[1];
-  std::vector<uint8_t> data;
-  if (mode != "md5" && !ReadAll(argv[2], data)) {
+  bench::FilePackageBytes file(argv[2]);
+  if (!file.Opened()) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 3;
   }
@@ -62,20 +48,17 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   int code = 0;
   if (mode == "unpack") {
-    setup::TMemoryStream stream;
-    stream.Write(data.data(), data.size());
-    std::vector<uint8_t>().swap(data);
     setup::PackageHeader header;
-    setup::ReadPackageHeader(stream, header);
-    setup::PackedBuffer packed;
-    setup::PackageResult result = setup::VerifyPackage(stream, packed);
-    if (result == setup::PKG_OK) result = setup::UnpackPackage(packed, header.PackedSize, header.UnpackedSize, stream);
+    setup::ReadPackageHeader(file, header);
+    setup::TMemoryStream archive;
+    setup::PackageResult result = setup::VerifyPackage(file);
+    if (result == setup::PKG_OK) result = setup::UnpackPackage(file, header, archive);
     code = static_cast<int>(result);
     if (result != setup::PKG_OK) std::fprintf(stderr, "%s (%d)\n", setup::PackageResultName(result), code);
   } else if (mode == "decode") {
     setup::TMemoryStream output;
     setup::TSevenZipClass decoder;
-    if (!decoder.DecodeBuffer(data.data(), data.size(), output)) code = 1;
+    if (!decoder.Decode(file, 0, file.Size(), output, setup::kPackagePieceSize)) code = 1;
   } else if (mode == "md5") {
     uint8_t digest[16];
     if (!Md5OfFile(argv[2], digest)) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "file_package_bytes.h"
 #include "forms/thread.h"
 #include "package/decode_thread.h"
 #include "package/package.h"
@@ -42,18 +43,11 @@ int main(int argc, char** argv) {
   }
   const unsigned pauseMs = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : kExtractPauseMs;
 
-  std::FILE* f = std::fopen(argv[1], "rb");
-  if (!f) {
+  auto package = std::make_unique<bench::FilePackageBytes>(argv[1]);
+  if (!package->Opened()) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 3;
   }
-  auto package = std::make_unique<TMemoryStream>();
-  std::fseek(f, 0, SEEK_END);
-  package->SetSize(static_cast<uint64_t>(std::ftell(f)));
-  std::fseek(f, 0, SEEK_SET);
-  const size_t got = std::fread(package->Memory(), 1, package->Size(), f);
-  std::fclose(f);
-  if (got != package->Size()) return 3;
   PackageHeader header;
   ReadPackageHeader(*package, header);
 

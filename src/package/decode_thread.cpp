@@ -46,11 +46,6 @@ struct TDecodeThread::Mailbox {
   std::atomic<bool> pending{false};
 };
 
-TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                             const Seams& seams, Owner owner)
-    : TDecodeThread(session, package ? std::make_unique<TMemoryPackageBytes>(std::move(package)) : nullptr, view,
-                    seams, owner) {}
-
 TDecodeThread::TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                              const Seams& seams, Owner owner)
     : session_(session),

@@ -90,9 +90,6 @@ class TDecodeThread final : public TThread {
   // Throws when no thread can be started.
   TDecodeThread(InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                 const Seams& seams, Owner owner = Owner::Self);
-  // The same on a package held in a memory stream (adopted, not copied).
-  TDecodeThread(InstallSession& session, std::unique_ptr<TMemoryStream> package, IDecodeView& view,
-                const Seams& seams, Owner owner = Owner::Self);
   // A caller-owned worker waits here for its run to end, before any of its members goes.
   ~TDecodeThread() override;
 

@@ -82,7 +82,7 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize) {
 
   // One piece, no larger than the packed data (at least 1 byte, so an empty package has a buffer).
   const size_t bufferSize = std::max<size_t>(1, std::min<uint64_t>(pieceSize, header.PackedSize));
-  PackedBuffer piece(new (std::nothrow) uint8_t[bufferSize]);
+  std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[bufferSize]);
   // No memory for the piece is a resource failure, not damage: it travels as a decode failure.
   if (!piece) return PKG_DECODE_FAILED;
 
@@ -117,43 +117,6 @@ bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header) {
   const size_t read = stream.Read(bytes.data(), bytes.size());
   header = DecodePackageHeader(bytes.data(), read);
   return read == bytes.size();
-}
-
-PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed) {
-  packed.reset();
-  PackageHeader header;
-  ReadPackageHeader(stream, header);
-  if (!HasPackageMagic(header)) return PKG_BAD_HEADER;
-  // 64-bit arithmetic: a stream shorter than the header gives no wrap-around here.
-  const uint64_t size = stream.Size();
-  if (size < kPackageHeaderSize || size - kPackageHeaderSize != header.PackedSize) return PKG_BAD_HEADER;
-
-  PackedBuffer copy(new (std::nothrow) uint8_t[header.PackedSize == 0 ? 1 : header.PackedSize]);
-  // No memory for the copy is a resource failure, not damage: it travels as a decode failure.
-  if (!copy) return PKG_DECODE_FAILED;
-  if (stream.Read(copy.get(), header.PackedSize) != header.PackedSize) return PKG_BAD_HEADER;
-
-  Md5Context context;
-  Md5Init(context);
-  Md5Update(context, copy.get(), header.PackedSize);
-  uint8_t digest[16] = {};
-  Md5Final(digest, context);
-  if (std::memcmp(digest, header.Digest, sizeof(digest)) != 0) return PKG_BAD_DIGEST;
-
-  packed = std::move(copy);
-  return PKG_OK;
-}
-
-PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream) {
-  // The package copy in the stream goes first, so the peak is the packed copy plus the output.
-  stream.Clear();
-  TSevenZipClass decoder;
-  const bool decoded = packed != nullptr && decoder.DecodeBuffer(packed.get(), packedSize, stream);
-  packed.reset();
-  if (!decoded) return PKG_DECODE_FAILED;
-  if (stream.Size() != static_cast<uint64_t>(unpackedSize)) return PKG_BAD_SIZE;
-  stream.SetPosition(0);
-  return PKG_OK;
 }
 
 }  // namespace setup

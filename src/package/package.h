@@ -92,31 +92,15 @@ PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header,
 // How much the decoder writes between two counts it publishes, in bytes.
 constexpr size_t kPublishStep = 256u << 10;
 
-// The same steps on a package held whole in a memory stream, for callers that have one (the
-// decode benchmark).
 // Rewinds `stream` and reads the first 48 bytes into `header`. A stream shorter than the header
 // gives a zero-filled header for the missing bytes (so its mark is wrong) and returns false.
 bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header);
-
-// The packed data handed from verification to decompression.
-using PackedBuffer = std::unique_ptr<uint8_t[]>;
-
-// Checks mark, length and digest of the package in `stream`. On PKG_OK `packed` holds a copy of
-// the PackedSize bytes after the header; the stream is left untouched either way.
-PackageResult VerifyPackage(TMemoryStream& stream, PackedBuffer& packed);
-
-// Replaces the content of `stream` with the archive decoded from `packed` (`packedSize` bytes),
-// then checks its size against `unpackedSize`. Releases `packed` after decoding.
-// PKG_DECODE_FAILED when the decoder refuses the stream (or its memory cannot be had),
-// PKG_BAD_SIZE when the size differs.
-PackageResult UnpackPackage(PackedBuffer& packed, uint32_t packedSize, uint32_t unpackedSize, TMemoryStream& stream);
 
 // Decodes one LZMA-alone stream (13-byte stream header, then the compressed bytes) into `output`,
 // which is sized once from the stream header's size field. True when the decoder reported success.
 // The input is read in pieces of `pieceSize` bytes; a failed read is a failed decode.
 class TSevenZipClass {
  public:
-  bool DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output);
   // The stream is the `length` bytes of `source` from `offset`.
   // With `ready`: publishes progress, obeys a cancel and keeps the block as UnpackPackage says.
   bool Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output, size_t pieceSize,

@@ -20,23 +20,6 @@ constexpr size_t kRangeCoderInitSize = 5;  // the decoder's first read: fewer in
 void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 void SzFree(void*, void* address) { std::free(address); }
 
-// Bytes the caller holds in memory, read in place (for DecodeBuffer).
-class BorrowedBytes final : public IPackageBytes {
- public:
-  BorrowedBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint64_t Size() const override { return size_; }
-  OsResult ReadAt(uint64_t offset, void* buffer, size_t length) override {
-    if (offset > size_ || length > size_ - offset) return FailedWith(kErrorHandleEof);
-    if (length > 0) std::memcpy(buffer, data_ + offset, length);
-    return kOsSuccess;
-  }
-  void Release() override { size_ = 0; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-};
-
 // The probability table, freed on every way out.
 class ProbsOwner {
  public:
@@ -51,15 +34,6 @@ class ProbsOwner {
 };
 
 }  // namespace
-
-bool TSevenZipClass::DecodeBuffer(const uint8_t* source, size_t length, TMemoryStream& output) {
-  if (source == nullptr) {
-    output.Clear();
-    return false;
-  }
-  BorrowedBytes bytes(source, length);
-  return Decode(bytes, 0, length, output, kPackagePieceSize);
-}
 
 bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output,
                             size_t pieceSize, ReadyCount* ready) {

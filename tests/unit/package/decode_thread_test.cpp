@@ -385,8 +385,7 @@ TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
 TEST_F(DecodeThreadTest, WorkerDoesNotWaitForTheMainThread) {
   const std::vector<TestFile> records = {{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"}, {"$InstallDir\\3", "3"}};
   const std::string package = BuildPackage(BuildArchive(records, ""), 3);
-  auto stream = std::make_unique<TMemoryStream>();
-  stream->Write(package.data(), package.size());
+  auto stream = std::make_unique<TMemoryPackageBytes>(package.data(), package.size());
   const Seams seams{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
   new TDecodeThread(*session, std::move(stream), view_, seams);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -600,8 +599,7 @@ TEST_F(DecodeThreadTest, CallerOwnedWorkerIsWaitedForWhenDeleted) {
   const auto files = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
                                            {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
   const std::string package = BuildPackage(BuildArchive(files, ""), 4);
-  auto stream = std::make_unique<TMemoryStream>();
-  stream->Write(package.data(), package.size());
+  auto stream = std::make_unique<TMemoryPackageBytes>(package.data(), package.size());
   const Seams seams{SystemFileSystem(), registry_, folders_, processes_, links_, libraries_, clock_};
   auto worker =
       std::make_unique<TDecodeThread>(*session, std::move(stream), view_, seams, TDecodeThread::Owner::Caller);

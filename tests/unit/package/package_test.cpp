@@ -141,11 +141,6 @@ TEST(Package, HeaderAndDigestFaultsLeaveThePackageUntouched) {
       ASSERT_TRUE(package.ReadAt(0, after.data(), after.size()).ok()) << c.what;
       EXPECT_EQ(after, bytes) << c.what;
     }
-    // The whole-stream form gives the same answer and keeps no copy on failure.
-    TMemoryStream stream = StreamOf(bytes);
-    PackedBuffer packed;
-    EXPECT_EQ(VerifyPackage(stream, packed), c.expected) << c.what;
-    EXPECT_EQ(packed, nullptr) << c.what;
   }
 }
 

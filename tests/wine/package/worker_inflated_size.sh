@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A package of a few dozen bytes whose header and stream header both declare 0xFFFFFFFF unpacked
-# bytes (the digest matches): the worker refuses it at once, as a damaged package or a failed
+# bytes (the digest matches): the worker refuses it as a damaged package or a failed
 # decompression (a 32-bit process cannot even reserve the size), and its working set stays
-# small: the declared size is never filled. Usage: worker_inflated_size.sh <native packtool>
+# small: the declared size is never filled. The decoder runs beside the file loop, so the one
+# file whose bytes the stream does hold may be written, whole, before the stream runs out;
+# nothing else is. Usage: worker_inflated_size.sh <native packtool>
 # <worker_wine_check.exe>
 set -euo pipefail
 packtool=$1
@@ -31,7 +33,15 @@ case "$result" in
 esac
 peak=$(sed -n 's/^peak_working_set_mib //p' <<<"$out")
 awk -v p="${peak:-9999}" 'BEGIN { exit !(p < 64) }' || { echo "FAIL: peak working set ${peak} MiB"; fail=1; }
-[ ! -e "$WINEPREFIX/drive_c/Ostravin" ] || { echo "FAIL: something was written"; fail=1; }
+written=$(cd "$WINEPREFIX/drive_c" && find Ostravin -type f 2>/dev/null | sort | tr '\n' ' ')
+case "$written" in
+"" | "Ostravin/a.txt ") ;;
+*) echo "FAIL: written: $written"; fail=1 ;;
+esac
+if [ -e "$WINEPREFIX/drive_c/Ostravin/a.txt" ] && [ "$(cat "$WINEPREFIX/drive_c/Ostravin/a.txt")" != abc ]; then
+  echo "FAIL: a.txt is not whole"
+  fail=1
+fi
 
 [ $fail = 0 ] && echo "worker_inflated_size: OK"
 exit $fail
