@@ -33,7 +33,10 @@ case "$result" in
 esac
 peak=$(sed -n 's/^peak_working_set_mib //p' <<<"$out")
 awk -v p="${peak:-9999}" 'BEGIN { exit !(p < 64) }' || { echo "FAIL: peak working set ${peak} MiB"; fail=1; }
-written=$(cd "$WINEPREFIX/drive_c" && find Ostravin -type f 2>/dev/null | sort | tr '\n' ' ')
+written=
+if [ -d "$WINEPREFIX/drive_c/Ostravin" ]; then
+  written=$(cd "$WINEPREFIX/drive_c" && find Ostravin -type f | sort | tr '\n' ' ')
+fi
 case "$written" in
 "" | "Ostravin/a.txt ") ;;
 *) echo "FAIL: written: $written"; fail=1 ;;
