@@ -65,6 +65,8 @@ class TThread {
  private:
   struct Impl;  // the backend's thread handle and entry point
   static void Run(TThread* self);
+  // The backend's half of Queue: hands `call` to the main thread from another thread.
+  static void PostQueued(std::function<void()> call);
 
   std::unique_ptr<Impl> impl_;
   std::atomic<bool> terminated_{false};

@@ -29,4 +29,16 @@ void TThread::Run(TThread* self) {
   self->finished_ = true;
 }
 
+void TThread::Queue(std::function<void()> call) {
+  if (IsMainThread()) {
+    try {
+      call();
+    } catch (...) {
+      // As on the queue: nobody waits for it.
+    }
+    return;
+  }
+  PostQueued(std::move(call));
+}
+
 }  // namespace setup

@@ -172,15 +172,7 @@ void TThread::Synchronize(const std::function<void()>& call) {
   if (request.error) std::rethrow_exception(request.error);
 }
 
-void TThread::Queue(std::function<void()> call) {
-  if (IsMainThread()) {
-    try {
-      call();
-    } catch (...) {
-      // As on the queue: nobody waits for it.
-    }
-    return;
-  }
+void TThread::PostQueued(std::function<void()> call) {
   SyncState& s = State();
   auto request = std::make_unique<SyncRequest>();
   request->call = nullptr;
