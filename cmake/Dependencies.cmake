@@ -10,10 +10,7 @@ add_library(lzma_dec STATIC ${LZMA_SDK_DIR}/LzmaDec.c)
 target_include_directories(lzma_dec SYSTEM PUBLIC ${LZMA_SDK_DIR})
 set_target_properties(lzma_dec PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# The encoder is only for packtool; the multi-threaded match finder is not shipped.
-add_library(lzma_enc STATIC ${LZMA_SDK_DIR}/LzmaEnc.c ${LZMA_SDK_DIR}/LzFind.c)
-target_include_directories(lzma_enc SYSTEM PUBLIC ${LZMA_SDK_DIR})
-target_compile_definitions(lzma_enc PUBLIC _7ZIP_ST)
+# The encoder is only for packtool: tools/lzma_encoder builds it.
 
 # stb_image (Debian libstb-dev); STB_IMAGE_IMPLEMENTATION lives in exactly one source of ours.
 add_library(stb INTERFACE)

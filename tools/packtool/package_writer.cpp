@@ -9,6 +9,9 @@
 #include <exception>
 #include <memory>
 #include <new>
+#ifndef _WIN32
+#include <thread>
+#endif
 
 #include "package/archive.h"
 #include "package/little_endian.h"
@@ -170,7 +173,14 @@ Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
   props.lp = 0;
   props.pb = 2;
   props.writeEndMark = options.endMark ? 1 : 0;
+  // Two threads: the match finder runs ahead of the parser on a second processor, and reads the
+  // source there. The stream is the same either way. The Windows packtool's encoder has the
+  // single-threaded finder only.
+#ifdef _WIN32
   props.numThreads = 1;
+#else
+  props.numThreads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+#endif
 
   struct DestroyEncoder {
     void operator()(void* h) const { LzmaEnc_Destroy(h, &g_alloc, &g_alloc); }

@@ -46,10 +46,12 @@ class ArchiveSource {
 
 // LZMA-alone stream: properties byte (lc 3, lp 0, pb 2), dictionary size, 8-byte size (high four
 // bytes zero), compressed data (without end mark unless asked). Throws ToolError on encoder failure,
-// and passes on the source's. The archive is read as the encoder needs it, and the packed output
-// waits in an unnamed temporary file until the encoder is done (in memory when none can be made):
-// memory while encoding is the encoder's tables and window. The same bytes give the same stream
-// whatever the source.
+// and passes on the source's. The archive is read as the encoder needs it, on the encoder's match
+// finder thread where the machine has two processors (Read is called from one thread at a time,
+// not always the caller's). The packed output waits in an unnamed temporary file until the encoder
+// is done (in memory when none can be made): memory while encoding is the encoder's tables, window
+// and the finder's ring. The same bytes give the same stream whatever the source and the number of
+// processors.
 Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options);
 // The same for an archive in memory.
 Bytes EncodeLzmaAlone(const Bytes& archive, const EncodeOptions& options);
