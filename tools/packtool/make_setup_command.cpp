@@ -1,5 +1,6 @@
 #include "make_setup_command.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "check_command.h"
 #include "cli.h"
 #include "file_io.h"
+#include "package/md5.h"
 #include "package_reader.h"
 #include "pe_resources.h"
 #include "platform/codepage.h"
@@ -89,25 +91,45 @@ class TempFile {
   std::filesystem::path path_;
 };
 
+std::array<uint8_t, 16> DigestOf(const Bytes& bytes) {
+  std::array<uint8_t, 16> digest;
+  setup::Md5Context md5;
+  setup::Md5Init(md5);
+  setup::Md5Update(md5, bytes.data(), bytes.size());
+  setup::Md5Final(digest.data(), md5);
+  return digest;
+}
+
 }  // namespace
 
 Bytes MakeSetup(const MakeSetupOptions& options) {
   // The stub first: a wrong stub is the likeliest mistake, and packing a product takes a while.
-  const PeImage stub = PeImage::Parse(ReadWholeFile(options.stub), PathText(options.stub));
-  std::vector<Resource> resources = ReadResources(stub);
-
+  // While the product is packed the stub is not held (the encoder's tables are the peak of
+  // memory then): it is read again afterwards and must be the file that was checked.
   Bytes package;
   std::string what;
-  if (options.package) {
-    package = ReadWholeFile(*options.package);
-    what = PathText(*options.package);
-  } else {
+  std::array<uint8_t, 16> checkedStub{};
+  if (!options.package) {
+    {
+      Bytes file = ReadWholeFile(options.stub);
+      checkedStub = DigestOf(file);
+      ReadResources(PeImage::Parse(std::move(file), PathText(options.stub)));
+    }
     BuildOptions build;
     build.productDir = *options.productDir;
     build.commandsFile = options.commandsFile;
     build.version = options.version;
     package = BuildPackage(build);
     what = "the package of " + PathText(*options.productDir);
+  }
+  Bytes stubFile = ReadWholeFile(options.stub);
+  if (!options.package && DigestOf(stubFile) != checkedStub)
+    throw ToolError(kExitUnreadable, PathText(options.stub) + ": the stub changed while the product was being packed");
+  const PeImage stub = PeImage::Parse(std::move(stubFile), PathText(options.stub));
+  std::vector<Resource> resources = ReadResources(stub);
+  if (options.package) {
+    package = ReadWholeFile(*options.package);
+    what = PathText(*options.package);
   }
   // The setup refuses a package that fails this; so does make-setup, before anything ships.
   UnpackedPackage unpacked;
