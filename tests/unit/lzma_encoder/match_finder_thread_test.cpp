@@ -41,7 +41,7 @@ SRes SourceRead(void* p, void* buf, size_t* size) {
     *size = 0;
     return SZ_ERROR_READ;
   }
-  std::memcpy(buf, s->data->data() + s->pos, n);
+  if (n != 0) std::memcpy(buf, s->data->data() + s->pos, n);
   s->pos += n;
   *size = n;
   return SZ_OK;
