@@ -169,4 +169,13 @@ void Md5Final(uint8_t digest[16], Md5Context& context) {
   for (size_t i = 0; i < sizeof(context); ++i) wipe[i] = 0;
 }
 
+Md5Digest Md5Of(const void* data, size_t length) {
+  Md5Context context;
+  Md5Init(context);
+  Md5Update(context, data, length);
+  Md5Digest digest;
+  Md5Final(digest.data(), context);
+  return digest;
+}
+
 }  // namespace setup

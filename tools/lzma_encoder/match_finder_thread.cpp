@@ -17,13 +17,11 @@ namespace {
 // a block takes records until one of the longest might not fit. With 2 to 6 words a position on
 // programs and text, a block is some thousands of positions: one lock per block on either side.
 // The finder is the slower side, and the encoder sleeps for it at nearly every block; a ring of a
-// quarter of these blocks makes the finder a quarter slower, and waking the encoder only every
-// few blocks slower still (its tables go cold while it sleeps).
+// quarter of these blocks makes the finder a quarter slower. A sleeping thread is woken at the
+// first block that waits for it (waking the encoder only every few blocks was slower still: its
+// tables go cold while it sleeps); a thread that does not sleep is never signalled.
 constexpr std::size_t kBlockWords = std::size_t{1} << 14;
 constexpr std::size_t kBlocks = 4;
-// A sleeping thread is woken once this many blocks wait for it (filled, or free), or when
-// nothing more will come; a thread that does not sleep is never signalled.
-constexpr std::size_t kWakeAfter = 1;
 // The longest record: the header, and a (length, distance) pair for every length from 2 to 273.
 constexpr std::size_t kMaxRecordWords = 2 + 2 * 273;
 
@@ -70,7 +68,7 @@ struct MatchFinderThread {
 
   void Produce();
   Block* Acquire();
-  void Publish(Block* block, bool wake);
+  void Publish(Block* block);
   bool WaitUntilDrained();
 
   const UInt32* Record();
@@ -139,14 +137,13 @@ Block* MatchFinderThread::Acquire() {
   return block;
 }
 
-// `wake`: the encoder must see this block now (the last, or one the finder waits to see taken).
-void MatchFinderThread::Publish(Block* block, bool wake) {
+void MatchFinderThread::Publish(Block* block) {
   bool notify;
   {
     std::lock_guard<std::mutex> guard(lock);
     if (block->last) readResult = finder.result;
     ++published;
-    notify = encoderSleeps && (wake || block->last || published - released >= kWakeAfter);
+    notify = encoderSleeps;
   }
   if (notify) changed.notify_all();
 }
@@ -168,13 +165,13 @@ void MatchFinderThread::Produce() {
     const UInt32 available = finder.result == SZ_OK ? calls.GetNumAvailableBytes(&finder) : 0;
     if (available == 0) {
       block->last = true;
-      Publish(block, true);
+      Publish(block);
       return;
     }
     const bool moves = StepMayMoveWindow(finder);
     if (moves || block->used + kMaxRecordWords > kBlockWords) {
       if (block->used != 0 || moves) {
-        Publish(block, moves);
+        Publish(block);
         if (moves && !WaitUntilDrained()) return;
         block = Acquire();
         if (block == nullptr) return;
@@ -204,8 +201,7 @@ const UInt32* MatchFinderThread::Record() {
     if (current != nullptr) {
       ++released;
       current = nullptr;
-      // Room for kWakeAfter blocks, or all released (which a drain waits for).
-      if (finderSleeps && kBlocks - (published - released) >= kWakeAfter) changed.notify_all();
+      if (finderSleeps) changed.notify_all();
     }
     encoderSleeps = true;
     changed.wait(guard, [this] { return stop || published > released; });
@@ -226,12 +222,6 @@ void MatchFinderThread::Start() {
   at = 0;
   pos = 0;
   settings->result = SZ_OK;
-  finder.stream = settings->stream;
-  finder.directInput = settings->directInput;
-  if (settings->directInput) {
-    finder.bufferBase = settings->bufferBase;
-    finder.directInputRem = settings->directInputRem;
-  }
   try {
     worker = std::thread([this] { Produce(); });
     threaded = true;
@@ -348,6 +338,8 @@ SRes MatchFinderMt_Create(CMatchFinderMt* p, UInt32 historySize, UInt32 keepAddB
   t->finder.numHashBytes = s.numHashBytes;
   t->finder.cutValue = s.cutValue;
   t->finder.bigHash = s.bigHash;
+  // The encoder sets its input before it creates the finder, for every encoding.
+  t->finder.stream = s.stream;
   t->finder.directInput = s.directInput;
   if (s.directInput) {
     t->finder.bufferBase = s.bufferBase;

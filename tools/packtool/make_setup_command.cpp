@@ -1,6 +1,5 @@
 #include "make_setup_command.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -91,15 +90,6 @@ class TempFile {
   std::filesystem::path path_;
 };
 
-std::array<uint8_t, 16> DigestOf(const Bytes& bytes) {
-  std::array<uint8_t, 16> digest;
-  setup::Md5Context md5;
-  setup::Md5Init(md5);
-  setup::Md5Update(md5, bytes.data(), bytes.size());
-  setup::Md5Final(digest.data(), md5);
-  return digest;
-}
-
 }  // namespace
 
 Bytes MakeSetup(const MakeSetupOptions& options) {
@@ -108,11 +98,11 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   // memory then): it is read again afterwards and must be the file that was checked.
   Bytes package;
   std::string what;
-  std::array<uint8_t, 16> checkedStub{};
+  setup::Md5Digest checkedStub{};
   if (!options.package) {
     {
       Bytes file = ReadWholeFile(options.stub);
-      checkedStub = DigestOf(file);
+      checkedStub = setup::Md5Of(file.data(), file.size());
       ReadResources(PeImage::Parse(std::move(file), PathText(options.stub)));
     }
     BuildOptions build;
@@ -123,7 +113,7 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
     what = "the package of " + PathText(*options.productDir);
   }
   Bytes stubFile = ReadWholeFile(options.stub);
-  if (!options.package && DigestOf(stubFile) != checkedStub)
+  if (!options.package && setup::Md5Of(stubFile.data(), stubFile.size()) != checkedStub)
     throw ToolError(kExitUnreadable, PathText(options.stub) + ": the stub changed while the product was being packed");
   const PeImage stub = PeImage::Parse(std::move(stubFile), PathText(options.stub));
   std::vector<Resource> resources = ReadResources(stub);

@@ -221,10 +221,8 @@ Bytes AssemblePackage(const Bytes& packed, const std::string& version, uint32_t 
   if (static_cast<uint64_t>(packed.size()) > kMax32) throw ToolError(kExitTooLarge, "packed data over 4 GiB");
   setup::PackageHeader header = {};
   std::memcpy(header.Magic, setup::kPackageMagic, sizeof(header.Magic));
-  setup::Md5Context md5;
-  setup::Md5Init(md5);
-  setup::Md5Update(md5, packed.data(), packed.size());
-  setup::Md5Final(header.Digest, md5);
+  const setup::Md5Digest digest = setup::Md5Of(packed.data(), packed.size());
+  std::memcpy(header.Digest, digest.data(), digest.size());
   std::memcpy(header.Version, version.data(), version.size());
   header.FileCount = fileCount;
   // The low four bytes of the stream header's 8-byte size field (the high four are zero).

@@ -14,11 +14,7 @@ namespace packtool {
 namespace {
 
 std::string Md5Hex(const std::string& bytes) {
-  setup::Md5Context context;
-  setup::Md5Init(context);
-  setup::Md5Update(context, bytes.data(), bytes.size());
-  uint8_t digest[16];
-  setup::Md5Final(digest, context);
+  const setup::Md5Digest digest = setup::Md5Of(bytes.data(), bytes.size());
   std::string hex;
   char two[3];
   for (uint8_t b : digest) {
