@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "startup/command_line.h"
-#include "ui/install_flow.h"
+#include "run/install_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view commandLine(reinterpret_cast<const char*>(data), size);

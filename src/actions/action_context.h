@@ -36,6 +36,11 @@ class IInstallView {
   virtual bool IsSilent() const = 0;
   // The finish handler (btnComplatedClick): starts the queued programs and ends the installer.
   virtual void Finish() = 0;
+  // One line of the command list was carried out; `ok` false when it failed inside.
+  virtual void CommandCarriedOut(const std::u16string& line, bool ok) {
+    (void)line;
+    (void)ok;
+  }
 };
 
 struct ActionContext {

@@ -52,11 +52,14 @@ void RunCommandPass(ActionContext& context) {
   const int n = commands.Count();
   for (int i = 0; i < n; ++i) {
     const std::u16string line = commands[i];
+    bool ok = true;
     try {
       RunCommand(context, line);
     } catch (const std::exception&) {
-      // Install actions fail silently, one command at a time.
+      // Install actions fail silently, one command at a time; the view still hears of it.
+      ok = false;
     }
+    context.view.CommandCarriedOut(line, ok);
     context.view.AdvanceProgress(static_cast<int>(static_cast<int64_t>(i + 1) * 5 / n));
     context.view.ProcessMessages();
   }

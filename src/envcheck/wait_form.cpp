@@ -1,5 +1,7 @@
 #include "envcheck/wait_form.h"
 
+#include <utility>
+
 #include "forms/png_image.h"
 #include "forms/region.h"
 
@@ -10,13 +12,15 @@ constexpr int kFrameSize = 24;  // pixels; the strip holds the frames left to ri
 constexpr uint32_t kTickMs = 100;
 }  // namespace
 
-TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams)
+TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams,
+                     PostResultFn postResult)
     : ImgBK(this),
       ImgPic(this),
       ImgDH(this),
       Label1(this),
       iWaitMode(mode),
       owner_(owner),
+      postResult_(postResult ? std::move(postResult) : PostToWindow(owner)),
       session_(session),
       seams_(seams) {
   // Stored layout.
@@ -83,7 +87,7 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (bFirstTick) {
     bFirstTick = false;
     try {
-      worker_ = new TMyThread(iWaitMode, session_, seams_, PostToWindow(owner_), bCheckDone);
+      worker_ = new TMyThread(iWaitMode, session_, seams_, postResult_, bCheckDone);
     } catch (...) {
       // No thread could be made: nothing was checked, so nothing was found. Close on this tick.
       bCheckDone->store(true, std::memory_order_release);
@@ -103,8 +107,9 @@ void TWaitForm::Timer1Timer(TTimer* /*sender*/) {
   if (++iFrame == iFrameCount) iFrame = 0;
 }
 
-void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams) {
-  TWaitForm form(owner, session, mode, seams);
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams,
+                   const PostResultFn& postResult) {
+  TWaitForm form(owner, session, mode, seams, postResult);
   form.ShowModal();
 }
 

@@ -21,9 +21,10 @@ namespace setup {
 
 class TWaitForm : public TForm {
  public:
-  // Builds the window with `owner` (the main window) as the receiver of the worker's posted
-  // result; the worker runs in `mode` on `session`, which must outlive the check, with `seams`.
-  TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams);
+  // Builds the window over `owner` (the main window); the worker runs in `mode` on `session`, which
+  // must outlive the check, with `seams`, and hands its result to `postResult` (none given: posted
+  // to `owner`, PostToWindow).
+  TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams, PostResultFn postResult = {});
   ~TWaitForm() override;
 
   TImage ImgBK;
@@ -46,6 +47,7 @@ class TWaitForm : public TForm {
 
  private:
   TForm* owner_;
+  const PostResultFn postResult_;
   InstallSession& session_;
   const Seams seams_;
   // Cleared at creation, set by the worker as its very last step (release), read and cleared by
@@ -59,6 +61,7 @@ class TWaitForm : public TForm {
 
 // Shows the wait window modally in `mode` over `session` and destroys it once it has closed, that
 // is once the worker has finished.
-void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams);
+void RunWaitWindow(TForm* owner, InstallSession& session, WaitMode mode, const Seams& seams,
+                   const PostResultFn& postResult = {});
 
 }  // namespace setup

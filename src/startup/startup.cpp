@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "session/exit_code.h"
 #include "startup/command_line.h"
-#include "ui/install_flow.h"
+#include "run/install_rules.h"
 
 namespace setup {
 

@@ -1,26 +1,12 @@
-// Decisions of the install flow that do not need a window: command-line switches, size texts,
-// folder normalisation, the install button's checks, the reaction to the worker's result and the
-// tray-icon clicks. TMainForm calls these and does the window work around them; native tests
-// drive them directly.
+// What the main window shows of a run that only a window needs: size texts, the folder picker's
+// prompt and the notification-area icon's clicks. The run's own rules are in run/install_rules.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-
-#include "package/package.h"
-#include "session/exit_code.h"
-#include "session/install_state.h"
 
 namespace setup {
 
-// Title of every message box of the setup, and the main window's caption.
-extern const char16_t* const kMessageTitle;
-
-// Bytes kept free on the target drive beyond the package's unpacked size (5 MiB).
-constexpr uint64_t kSpareBytes = 5242880;
-// Buffer of the full-path query, in UTF-16 units (MAX_PATH).
-constexpr uint32_t kFullPathBuffer = 260;
 // Window messages of the main window.
 constexpr uint32_t WM_TRAY_NOTIFY = 1024 + 101;  // WM_USER + 101
 // Mouse messages carried in the tray callback's lParam.
@@ -28,88 +14,14 @@ constexpr uint32_t kWmLButtonUp = 0x0202;
 constexpr uint32_t kWmLButtonDblClk = 0x0203;
 constexpr uint32_t kWmRButtonUp = 0x0205;
 
-// The vendor folder appended to an install folder that does not already end with it.
-extern const char16_t* const kVendorFolder;
-
-struct CommandLineOptions {
-  bool bSilent = false;        // "/s" anywhere, any letter case
-  std::u16string sCmdPath;     // folder after "/d=", in the letter case typed; empty when none
-  bool bHelp = false;          // "/?" anywhere: show the switches and exit codes, install nothing
-};
-
-// Parses the parameter part of the command line (the setup's own path already removed).
-// "/s" and "/?" are plain substring tests on the lower-cased text. "/d=" takes a quoted folder up to the
-// closing quote (empty when there is none) or an unquoted one up to the first blank; the folder
-// is then located again in the lower-cased text and copied from the original, keeping its case.
-CommandLineOptions ParseCommandLine(const std::u16string& sParam);
-
 // Size text: whole megabytes ("0MB" .. "1024MB") or, above 1024 MB, gigabytes with two
 // decimals rounded half away from zero ("1.00GB"), using `decimalSeparator`.
 std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator = u'.');
-
-// Install folder from a chosen folder (never empty): a trailing backslash ensured, and the vendor
-// folder plus a backslash appended unless the last component already is the vendor folder (in
-// any letter case). "D:\Apps" and "D:\Apps\" give "D:\Apps\Corbelwick\".
-std::u16string NormaliseInstallPath(const std::u16string& folder);
-
-// Install folder at start-up: the "/d=" folder with a trailing backslash, or else the Program
-// Files folder (without trailing backslash) followed by "\Corbelwick\".
-std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16string& programFiles);
-
-// The install button's checks, in the order they run; the first failure wins.
-enum class InstallCheck {
-  Ok,
-  NoAgreement,   // the agreement box is not ticked
-  NoSpace,       // needed + 5 MiB exceeds the free bytes last computed
-  BadFolder,     // the folder has no full form, or it does not fit the 260-unit buffer
-};
-
-// `fullPath` is the full form of the edit box's text, or nothing when it could not be had (the
-// query failed or the full form needs more than kFullPathBuffer units with its NUL).
-InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
-                          const std::optional<std::u16string>& fullPath);
-
-// Message of a failed check; null for Ok.
-const char16_t* InstallCheckMessage(InstallCheck check);
-// Exit code of a run that ends on a failed check (Installed for Ok).
-SetupExitCode InstallCheckExitCode(InstallCheck check);
-
-// What the free-space query is given for the folder text of the edit box: the root of its drive
-// with a trailing backslash ("C:\", "\\server\share\": a share is only known by its root),
-// or empty when the text names no drive.
-std::u16string FreeSpaceRoot(const std::u16string& folder);
-
-// What the setup does with the earlier installation that the environment check reported.
-enum class EarlierInstall {
-  None,      // INSTALL_NONE: fresh installation
-  Ask,       // INSTALL_OLDER or INSTALL_SAME, interactive: ask the Yes/No question of EarlierInstallMessage
-  Proceed,   // INSTALL_OLDER or INSTALL_SAME, unattended: go on without asking
-  Refuse,    // INSTALL_NEWER: show EarlierInstallMessage and end, also unattended
-};
-EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent);
-// Question (INSTALL_OLDER, INSTALL_SAME) or refusal (INSTALL_NEWER) text; null otherwise.
-const char16_t* EarlierInstallMessage(InstallState iCode);
-
-// Which request starts the extraction worker. With an earlier installation the automatic start
-// into its folder is the one honoured, also unattended, so the install button is not run then:
-// exactly one worker ever starts.
-enum class StartRequest { InstallButton, AutomaticStart };
-StartRequest ChooseStartRequest(InstallState iCode);
-
-// Reaction to the worker's result code.
-struct ResultReaction {
-  bool success = false;                  // PKG_DONE: install actions, manifest, uninstall entry
-  const char16_t* message = nullptr;     // failure text, shown with the error kind
-  SetupExitCode exitCode = SetupExitCode::Installed;  // of a failure, which ends the run
-};
-ResultReaction ReactToResult(PackageResult code);
 
 // Tray callback: true for the clicks that bring the window back (left up, left double click,
 // right up); moving the mouse and the other messages do nothing.
 bool IsTrayRestoreClick(uint32_t mouseMessage);
 
-// Message texts.
-extern const char16_t* const kNoPackageMessage;
 extern const char16_t* const kBrowsePrompt;
 
 }  // namespace setup

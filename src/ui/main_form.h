@@ -1,13 +1,11 @@
 // TMainForm: the setup's borderless, skinned main window of three pages (options, progress,
-// finish) and the install flow it drives: start-up, folder choice and checks, the extraction
-// worker, the reaction to its result, the finish and the background (tray) mode.
+// finish). It shows an install run (run/install_run.h) as its driver: the run holds the
+// sequence and asks the window for its pages, its message box and its answers; the window's
+// handlers hand the user's choices back to the run.
 //
-// Window-free decisions live in install_flow.h. What this class needs from the system comes
-// through the seams and the shell it is given, what it needs from the rest of the setup through
-// TMainFormServices, so the whole flow runs headless in native tests with fakes and for real on
-// Windows with the system's seams and TMainFormServices::Standard(). The window owns the install
-// session and hands it, with the seams, to the environment check, the extraction worker and the
-// install actions.
+// What the window needs from the system comes through the shell it is given, the wait window
+// and the message box through TWindowServices, so it runs headless in native tests with fakes and
+// for real on Windows with SystemMainFormShell() and TWindowServices::Standard().
 #pragma once
 
 #include <atomic>
@@ -16,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "actions/action_context.h"
 #include "envcheck/env_check.h"
 #include "forms/check_box.h"
 #include "forms/edit.h"
@@ -25,69 +22,35 @@
 #include "forms/label.h"
 #include "forms/panel.h"
 #include "forms/progress_bar.h"
-#include "forms/string_list.h"
-#include "forms/thread.h"
 #include "forms/timer.h"
-#include "package/decode_thread.h"
-#include "platform/seams.h"
+#include "run/install_run.h"
+#include "run/run_driver.h"
 #include "session/exit_code.h"
-#include "session/install_session.h"
 #include "ui/image_button.h"
 #include "ui/install_flow.h"
 #include "ui/main_form_shell.h"
 #include "ui/msg_box.h"
+#include "ui/window_services.h"
 
 namespace setup {
 
-// The parts of the setup that the main window drives. Each is handed the seams it works with.
-struct TMainFormServices {
-  // The package the setup carries, for the session's ResStream; null when it carries none.
-  std::function<std::unique_ptr<IPackageBytes>()> loadPackage;
-  // Creates the wait window over `owner` (the main window, receiver of its posted result) in
-  // `mode` on `session`, shows it modally and destroys it.
-  std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams)> runWaitWindow;
-  // Starts the extraction worker on `session`, lending it `package` (the session's ResStream),
-  // reporting to `view`; the package comes back with the result (IDecodeView::PostResult). Returns
-  // the running worker, which the window deletes when it is destroyed (the deletion waits for
-  // the run to end: it calls WaitFor first), or null when nothing runs that the window must wait
-  // for. Throws when no worker can be started.
-  std::function<std::unique_ptr<TThread>(InstallSession& session, std::unique_ptr<IPackageBytes> package,
-                                         IDecodeView& view, const Seams& seams)>
-      startWorker;
-  // The skinned message box; returns the answer.
-  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
-  // Registration after a successful extraction.
-  std::function<void(ActionContext&)> installActions;
-  std::function<void(const InstallSession&, const Seams&)> saveUninstallData;
-  std::function<void(const InstallSession&, const Seams&)> writeUninstallInfo;
-  // Starts one ExecList entry (WINEXEC arguments).
-  std::function<void(ActionContext&, const std::u16string& arguments)> doWinExec;
-  // Address of the licence agreement page.
-  std::u16string agreementUrl;
-
-  // The setup's own parts: the package resource, the wait window, the worker, the message box,
-  // the registration and the program starts.
-  static TMainFormServices Standard();
-};
-
-class TMainForm : public TForm, public IDecodeView, public IInstallView {
+class TMainForm : public TForm, public IRunDriver {
  public:
-  // Takes over `session` (never null; its sParam holds the command line's parameter part), builds
-  // the window from its layout, then runs FormCreate (the start-up sequence). When the start-up
-  // ends the setup (no package, a declined question, a newer installed version, a failed
-  // unattended check) the application is terminated on return. `seams` and `shell` must outlive
+  // Builds the window from its layout, then runs FormCreate, which starts `run` with this window
+  // as its driver. When the start-up ends the setup (no package, a declined question, a newer
+  // installed version) the application is terminated on return. `run` and `shell` must outlive
   // the window.
-  TMainForm(std::unique_ptr<InstallSession> session, const Seams& seams, IMainFormShell& shell,
-            TMainFormServices services);
+  TMainForm(TInstallRun& run, IMainFormShell& shell, TWindowServices services);
   // FormDestroy. A worker that is still extracting (the application ended meanwhile) is told to
-  // stop before its next file and waited for, since it writes into the session and reports to
-  // this window; its synchronised calls still run during the wait.
+  // stop before its next file and waited for, since it reports to this window through the run;
+  // its synchronised calls still run during the wait.
   ~TMainForm() override;
 
-  // How the run ended so far: set by every path that ends the setup (Cancelled until one does).
-  SetupExitCode ExitCode() const { return exitCode_; }
+  // How the run ended so far (Cancelled until a path ends it).
+  SetupExitCode ExitCode() const { return run_.ExitCode(); }
 
-  InstallSession& Session() { return *session_; }
+  InstallSession& Session() { return run_.Session(); }
+  TInstallRun& Run() { return run_; }
 
   // Options page.
   TPanel PanelA{this};
@@ -124,21 +87,17 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   TTimer Timer1;
   TTimer Timer2;
 
-  // Flow state.
-  uint64_t iNeedSize = 0;
+  // Window state.
   uint64_t iFreeSize = 0;
   bool bCanClose = false;
-  bool bSilent = false;
-  std::u16string sCmdPath;
+  bool bSilent = false;            // the run is unattended ("/s"); this window then never shows
   bool bTrayIcon = false;          // the notification icon is shown
-  bool bWorkerStarted = false;     // one extraction worker per run
   int32_t iImgIndex = 0;           // slide counter of the progress page, never reset
-  TStringList ExecList;
 
   // Handlers.
   void FormCreate();
   void FormClose(TCloseAction& action);
-  // True when the checks passed and the worker was started.
+  // True when the checks passed and the worker was started (now or before).
   bool btnInstallClick();
   void btnBrowseClick();
   void Edit1Change();
@@ -150,9 +109,9 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   void Timer1Timer();
   void Timer2Timer();
   void ImgBKMouseDown();
+  // The worker's result, as its message's handler hands it to the run.
   void OnInstallResult(PackageResult code);
   void OnTrayNotify(uint32_t mouseMessage);
-  void SetInstallPath(const std::u16string& folder);
 
   // Page setup at creation, and the switch to the progress page.
   void SetupPages();
@@ -160,23 +119,24 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
 
   intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
 
-  // IDecodeView. PostResult posts WM_PACKAGE_RESULT with wParam = the code and lParam = the
-  // handed-back stream, whose ownership travels with the message: the window's handler adopts it
-  // into the session (only the stream it lent; any other lParam, such as the environment check's
-  // 0, adopts nothing). If the post fails, the stream is freed here; a result still queued when
-  // the window is destroyed is dropped, and the window frees the stream it lent.
-  void ShowStatus(const std::u16string& status) override;
-  void ShowProgress(int32_t progress) override;
-  void PostResult(DecodeResult result) override;
-
-  // IInstallView.
-  void SetStatus(const std::u16string& text) override;
+  // IRunDriver.
+  void Message(const std::u16string& text, RunMessage kind) override;
+  bool ConfirmEarlierInstall(const std::u16string& question) override;
+  PackageResult CheckEnvironment(InstallSession& session, WaitMode mode, const Seams& seams) override;
+  std::optional<OptionsAnswer> OfferOptions(const OptionsOffer& offer) override;
+  void ShowFolder(const std::u16string& folder) override;
+  void FocusFolder() override;
+  void ShowStatus(const std::u16string& text) override;
+  void ShowProgress(int32_t percent) override;
   void AdvanceProgress(int delta) override;
   void ProcessMessages() override;
-  void ShowPartnerOption() override;
-  void ShowFinishPage() override;
-  bool IsSilent() const override { return bSilent; }
-  void Finish() override { btnComplatedClick(); }
+  void OfferPartner() override;
+  std::optional<bool> OfferFinish() override;
+  // Posts WM_PACKAGE_RESULT with wParam = the code and lParam = the handed-back package, whose
+  // ownership travels with the message to the run (TInstallRun::OnWorkerResult).
+  bool PostWorkerResult(PackageResult code, IPackageBytes* handedBack) override;
+  void Step(const RunStep&) override {}
+  void End(SetupExitCode code) override;
 
  private:
   // The client area, which every page fills, in pixels; the slide show's period.
@@ -187,24 +147,10 @@ class TMainForm : public TForm, public IDecodeView, public IInstallView {
   // The controls' layout and pictures, timers and events (main_form_layout.cpp).
   void BuildLayout();
   void LoadPictures();
-  void StartWorker();
-  // Ends the setup with `code`: closing permitted, window closed, application terminated.
-  void EndSetup(SetupExitCode code);
-  MsgBoxAnswer Message(const std::u16string& text, MsgBoxKind kind);
 
-  std::unique_ptr<InstallSession> session_;
-  const Seams seams_;
+  TInstallRun& run_;
   IMainFormShell& shell_;
-  TMainFormServices services_;
-  bool finishing_ = false;
-  // The package lent to the running worker, compared with a result message's lParam; owned by
-  // the worker, then by its posted result message.
-  IPackageBytes* lentStream_ = nullptr;
-  // The worker's result message was posted (set on the worker, read once it has ended).
-  std::atomic<bool> resultPosted_{false};
-  std::unique_ptr<TThread> worker_;
-  SetupExitCode exitCode_ = SetupExitCode::Cancelled;
-  InstallCheck failedCheck_ = InstallCheck::Ok;  // of the last install button press
+  TWindowServices services_;
 };
 
 }  // namespace setup

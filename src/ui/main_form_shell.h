@@ -1,6 +1,6 @@
-// The main window's own calls into the system: free disk space, full path names, the folder
-// picker, opening the agreement page, the notification-area icon and the locale's decimal
-// separator.
+// The main window's own calls into the system: the folder picker, opening the agreement page,
+// the notification-area icon and the locale's decimal separator. (Free space and full path
+// names are the run's: platform/volumes.h.)
 //
 // SystemMainFormShell() is the real one on Windows. On the host it is a HostMainFormShell whose
 // answers tests set; it records what the window asked for. A failed call gives its Win32 code.
@@ -21,12 +21,6 @@ class IMainFormShell {
  public:
   virtual ~IMainFormShell() = default;
 
-  // GetDiskFreeSpaceExW(drive): the total number of free bytes of the disk (its third output, not
-  // the caller's quota).
-  virtual OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) = 0;
-  // GetFullPathNameW into a buffer of `bufferUnits` UTF-16 units (the NUL included);
-  // ERROR_INSUFFICIENT_BUFFER when the full form does not fit.
-  virtual OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) = 0;
   // The shell's folder picker (SHBrowseForFolderW, no root, flags 0x61) with `prompt`, owned by the
   // application's window; the chosen folder's path, or nothing on cancel. The application's other
   // windows are disabled and critical-error boxes suppressed while it is open.
@@ -45,25 +39,19 @@ class IMainFormShell {
 
 IMainFormShell& SystemMainFormShell();
 
-// The host's shell: answers come from the fields, requests are recorded. A drive without free
-// bytes set fails with ERROR_PATH_NOT_FOUND, as a missing drive does; removing an icon that is not
-// shown fails with ERROR_GEN_FAILURE.
+// The host's shell: answers come from the fields, requests are recorded. Removing an icon that
+// is not shown fails with ERROR_GEN_FAILURE.
 class HostMainFormShell : public IMainFormShell {
  public:
-  std::optional<uint64_t> freeBytes;                  // for every drive that is not empty
   std::optional<std::u16string> browseAnswer;         // the picker's answer
-  std::u16string currentFolder = u"C:\\Work";         // base of relative paths
   char16_t decimalSeparator = u'.';
   bool trayAddFails = false;                          // NIM_ADD refused (no notification area)
 
-  std::vector<std::u16string> drivesAsked;
   std::vector<std::string> urlsOpened;
   std::vector<std::u16string> browsePrompts;
   bool trayIconShown = false;
   int trayAdds = 0;
 
-  OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override;
-  OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override;
   std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) override;
   OsResult OpenUrl(const std::string& addressAnsi) override;
   OsResult AddTrayIcon(TForm& form, const std::string& tipAnsi) override;

@@ -2,20 +2,6 @@
 
 namespace setup {
 
-OsValue<uint64_t> HostMainFormShell::TotalFreeBytes(const std::u16string& drive) {
-  drivesAsked.push_back(drive);
-  if (drive.empty() || !freeBytes) return FailedWith(kErrorPathNotFound);
-  return *freeBytes;
-}
-
-OsValue<std::u16string> HostMainFormShell::FullPathName(const std::u16string& path, uint32_t bufferUnits) {
-  if (path.empty()) return FailedWith(kErrorInvalidName);
-  const bool absolute = path[0] == u'/' || (path.size() >= 2 && path[1] == u':') || (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\');
-  std::u16string full = absolute ? path : currentFolder + u"\\" + path;
-  if (full.size() + 1 > bufferUnits) return FailedWith(kErrorInsufficientBuffer);
-  return full;
-}
-
 std::optional<std::u16string> HostMainFormShell::BrowseForFolder(const std::u16string& prompt) {
   browsePrompts.push_back(prompt);
   return browseAnswer;

@@ -70,21 +70,6 @@ class Win32LinkOpeners : public ILinkOpeners {
 
 class Win32MainFormShell : public IMainFormShell {
  public:
-  OsValue<uint64_t> TotalFreeBytes(const std::u16string& drive) override {
-    ULARGE_INTEGER available, total, totalFree;
-    if (!::GetDiskFreeSpaceExW(W(drive), &available, &total, &totalFree)) return LastOsError();
-    return static_cast<uint64_t>(totalFree.QuadPart);
-  }
-
-  OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override {
-    std::vector<wchar_t> buffer(bufferUnits, L'\0');
-    const DWORD n = ::GetFullPathNameW(W(path), bufferUnits, buffer.data(), nullptr);
-    // 0: failure; n >= bufferUnits: the size needed, the buffer holds nothing usable.
-    if (n == 0) return LastOsError();
-    if (n >= bufferUnits) return FailedWith(ERROR_INSUFFICIENT_BUFFER);
-    return FromW(buffer.data());
-  }
-
   std::optional<std::u16string> BrowseForFolder(const std::u16string& prompt) override {
     const ComScope com(COINIT_APARTMENTTHREADED);
     HWND owner = static_cast<HWND>(Application().Handle());

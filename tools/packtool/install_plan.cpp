@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
 
-#include "actions/action_context.h"
-#include "actions/launch.h"
 #include "actions/registration.h"
+#include "envcheck/env_check.h"
 #include "forms/thread.h"
-#include "package/decode_thread.h"
 #include "platform/codepage.h"
 #include "platform/libraries_host.h"
 #include "platform/paths.h"
@@ -21,9 +22,10 @@
 #include "platform/registry_host.h"
 #include "platform/shell_folders_host.h"
 #include "platform/shell_links_host.h"
+#include "platform/volumes.h"
+#include "run/install_run.h"
 #include "settings/config.h"
 #include "tool_error.h"
-#include "ui/install_flow.h"
 
 namespace packtool {
 namespace {
@@ -62,17 +64,9 @@ class MachineRoot {
   fs::path previous_;
 };
 
-// The host file system, recording the files saved and the times set.
-class RecordingFiles : public setup::IFileSystem {
+// The host file system, reading the setup's own paths ("C:\\...") relative to the plan's folder.
+class PlanFiles : public setup::IFileSystem {
  public:
-  struct Save {
-    std::u16string path;
-    uint64_t size = 0;
-    bool ok = false;
-    uint64_t fileTime = 0;
-  };
-  std::vector<Save> saves;
-
   bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
   bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
   setup::OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
@@ -83,65 +77,14 @@ class RecordingFiles : public setup::IFileSystem {
   }
   setup::OsResult ScheduleDeleteAtReboot(const std::u16string& p) override { return real().ScheduleDeleteAtReboot(p); }
   void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
-    saves.push_back({p, size, false, 0});
     real().SaveToFile(p, data, size, t);
-    saves.back().ok = true;
-    saves.back().fileTime = t.value_or(0);
   }
   setup::OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
-  // The plan's paths are the setup's own ("C:\\..."), read relative to the plan's folder.
   bool IsAbsolutePath(const std::u16string& p) override { return setup::IsWindowsAbsolutePath(p); }
   bool IsLink(const std::u16string& p) override { return real().IsLink(p); }
 
  private:
   static setup::IFileSystem& real() { return setup::SystemFileSystem(); }
-};
-
-// The in-memory registry, remembering the order in which keys and values were first written.
-class RecordingRegistry : public setup::IRegistry {
- public:
-  struct KeyRecord {
-    setup::RegRoot root;
-    std::string path;                 // as first written
-    std::vector<std::string> values;  // names as first written
-  };
-  std::vector<KeyRecord> keys;
-  setup::HostRegistry store;
-
-  setup::OsResult CreateKey(setup::RegRoot root, const std::string& subKey) override {
-    const setup::OsResult result = store.CreateKey(root, subKey);
-    if (result.ok()) Record(root, subKey);
-    return result;
-  }
-  setup::OsResult SetValue(setup::RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
-                           const std::string& data) override {
-    const setup::OsResult result = store.SetValue(root, subKey, name, type, data);
-    if (result.ok()) {
-      KeyRecord& key = Record(root, subKey);
-      bool known = false;
-      for (const std::string& v : key.values) known |= Fold(v) == Fold(name);
-      if (!known) key.values.push_back(name);
-    }
-    return result;
-  }
-  setup::OsValue<setup::RegValue> QueryValue(setup::RegRoot root, const std::string& subKey,
-                                             const std::string& name) override {
-    return store.QueryValue(root, subKey, name);
-  }
-
- private:
-  static std::string Fold(std::string text) {
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    while (!text.empty() && text.back() == '\\') text.pop_back();
-    return text;
-  }
-  KeyRecord& Record(setup::RegRoot root, const std::string& subKey) {
-    for (KeyRecord& k : keys)
-      if (k.root == root && Fold(k.path) == Fold(subKey)) return k;
-    keys.push_back({root, subKey, {}});
-    return keys.back();
-  }
 };
 
 class PlanClock : public setup::IClock {
@@ -150,42 +93,98 @@ class PlanClock : public setup::IClock {
   void Sleep(uint32_t) override {}
 };
 
-// The worker's view: progress is not shown; the result is kept for the run's loop.
-class WorkerView : public setup::IDecodeView {
+// The run's driver in the plan: the unattended answers, no windows, and a record of the steps.
+// The worker's files arrive on its thread, everything else on this one.
+class PlanDriver : public setup::IRunDriver {
  public:
+  struct Save {
+    std::u16string path;
+    uint64_t size = 0;
+    bool ok = false;
+    uint64_t fileTime = 0;
+  };
+  struct KeyRecord {
+    setup::RegRoot root;
+    std::string path;                 // as first written
+    std::vector<std::string> values;  // names as first written
+  };
+
+  std::vector<Save> saves;  // the worker's files, until its result
+  std::vector<KeyRecord> keys;
+  std::vector<setup::ShellLinkRequest> links;
+  std::vector<setup::ProgramStarted> starts;
+  std::vector<std::u16string> messages;
+  std::atomic<bool> resultArrived{false};
   std::atomic<int32_t> result{-1};
-  std::unique_ptr<setup::IPackageBytes> handedBack;
+  setup::IPackageBytes* handedBack = nullptr;  // written before resultArrived, read after it
+  bool workerDone = false;
+
+  void Message(const std::u16string& text, setup::RunMessage) override { messages.push_back(text); }
+  bool ConfirmEarlierInstall(const std::u16string&) override { return true; }
+  setup::PackageResult CheckEnvironment(setup::InstallSession& session, setup::WaitMode mode,
+                                        const setup::Seams& seams) override {
+    // A fresh machine: detection finds nothing, and there is no running product to stop.
+    if (mode != setup::WaitMode::Detect) return setup::PKG_OK;
+    setup::PackageResult found = setup::PKG_OK;
+    setup::DetectInstallation(session, seams, [&found](setup::PackageResult code) { found = code; });
+    return found;
+  }
+  std::optional<setup::OptionsAnswer> OfferOptions(const setup::OptionsOffer& offer) override {
+    return setup::OptionsAnswer{offer.folder, true};
+  }
+  void ShowFolder(const std::u16string&) override {}
+  void FocusFolder() override {}
+  void ShowProgressPage() override {}
   void ShowStatus(const std::u16string&) override {}
   void ShowProgress(int32_t) override {}
-  void PostResult(setup::DecodeResult r) override {
-    handedBack = std::move(r.ResStream);
-    result = static_cast<int32_t>(r.code);
-  }
-};
-
-// The main window as the install actions see it in an unattended run: the finish handler starts
-// the queued programs in order and then the partner program when it was offered. `context` is
-// the context the install actions run with (set before they run).
-class UnattendedView : public setup::IInstallView {
- public:
-  setup::ActionContext* context = nullptr;
-
-  void SetStatus(const std::u16string&) override {}
   void AdvanceProgress(int) override {}
   void ProcessMessages() override {}
-  void ShowPartnerOption() override { partnerTicked_ = true; }
-  void ShowFinishPage() override {}
-  bool IsSilent() const override { return true; }
-  void Finish() override {
-    for (int i = 0; i < context->execList.Count(); ++i) setup::DoWinExec(*context, context->execList[i]);
-    if (partnerTicked_) {
-      const std::u16string partner = context->session.InstallPath + u"Pellinor\\PellinorSetup.exe";
-      if (context->seams.files.FileExists(partner)) context->seams.processes.StartProgram(partner);
-    }
+  void OfferPartner() override {}
+  std::optional<bool> OfferFinish() override { return true; }
+  bool PostWorkerResult(setup::PackageResult code, setup::IPackageBytes* stream) override {
+    handedBack = stream;
+    result = static_cast<int32_t>(code);
+    resultArrived.store(true, std::memory_order_release);
+    return true;
   }
+  void Step(const setup::RunStep& step) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::visit([this](const auto& s) { Record(s); }, step);
+  }
+  void End(setup::SetupExitCode) override {}
 
  private:
-  bool partnerTicked_ = false;
+  static std::string Fold(std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    while (!text.empty() && text.back() == '\\') text.pop_back();
+    return text;
+  }
+  KeyRecord& Key(setup::RegRoot root, const std::string& subKey) {
+    for (KeyRecord& k : keys)
+      if (k.root == root && Fold(k.path) == Fold(subKey)) return k;
+    keys.push_back({root, subKey, {}});
+    return keys.back();
+  }
+  void Record(const setup::FileWritten& s) {
+    if (!workerDone) saves.push_back({s.path, s.size, s.result.ok(), s.result.ok() ? s.lastWriteTime.value_or(0) : 0});
+  }
+  void Record(const setup::RegistryKeyCreated& s) {
+    if (s.result.ok()) Key(s.root, s.subKey);
+  }
+  void Record(const setup::RegistryValueWritten& s) {
+    if (!s.result.ok()) return;
+    KeyRecord& key = Key(s.root, s.subKey);
+    bool known = false;
+    for (const std::string& v : key.values) known |= Fold(v) == Fold(s.name);
+    if (!known) key.values.push_back(s.name);
+  }
+  void Record(const setup::LinkCreated& s) { links.push_back(s.request); }
+  void Record(const setup::ProgramStarted& s) { starts.push_back(s); }
+  template <typename Other>
+  void Record(const Other&) {}
+
+  std::mutex mutex_;
 };
 
 const char* RootName(setup::RegRoot root) {
@@ -268,61 +267,67 @@ std::map<int, std::string> PlanFolders(const PlanOptions& options) {
 InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& options) {
   setup::SetHostAnsiCodePage(options.codePage);
   setup::InitSynchronize();
+  if (options.installDir.find('"') != std::string::npos)
+    throw ToolError(kExitUsage, "plan: an install folder cannot hold a double quote");
   MachineRoot machine;
 
   InstallPlan plan;
   plan.x64 = options.x64;
   plan.folders = PlanFolders(options);
 
-  RecordingFiles files;
-  RecordingRegistry registry;
+  setup::HostRegistry registry;
   setup::HostShellFolders folders;
   for (const auto& [csidl, path] : plan.folders) folders.folders[csidl] = setup::ToAnsi(setup::FromUtf8(path));
   setup::HostProcesses processes;
   setup::HostShellLinks links;
   setup::HostLibraries libraries;
   PlanClock clock;
+  // The plan's paths are the setup's own ("C:\\..."), read relative to the plan's folder.
+  PlanFiles files;
   const setup::Seams seams{files, registry, folders, processes, links, libraries, clock};
+  // Every drive has room: the plan shows what the setup does, not whether a disk can take it.
+  setup::HostVolumes volumes;
+  volumes.freeBytes = uint64_t{1} << 62;
 
-  // Start-up of an unattended run on a fresh machine, then the install button's normalisation.
-  setup::InstallSession session;
-  const std::u16string programFiles = setup::FromUtf8(plan.folders[setup::kCsidlProgramFiles]);
-  session.InstallPath = setup::NormaliseInstallPath(
-      setup::DefaultInstallPath(setup::FromUtf8(options.installDir), programFiles));
-  session.CreateLists();
-  plan.installPath = ToUtf8(session.InstallPath);
-  libraries.libraries[session.InstallPath + u"Tavicore.dll"] = {
-      {"getVireoUUID", "{getVireoUUID}"}, {"gethardid", "{gethardid}"}};
+  // The setup's unattended run, with "/d=" for the folder asked for.
+  auto session = std::make_unique<setup::InstallSession>();
+  session->sParam = u"/s";
+  if (!options.installDir.empty()) session->sParam += u" /d=\"" + setup::FromUtf8(options.installDir) + u"\"";
+  setup::RunServices services = setup::RunServices::Standard();
+  services.loadPackage = [&package] {
+    return std::make_unique<setup::TMemoryPackageBytes>(package.data(), package.size());
+  };
+  setup::TInstallRun run(std::move(session), seams, volumes, std::move(services));
+  PlanDriver driver;
+  run.Start(driver);
+  if (run.Ended()) {
+    const std::string why = driver.messages.empty() ? std::string() : ": " + ToUtf8(driver.messages.back());
+    throw ToolError(kExitUsage, "plan: the setup ends before installing (exit code " +
+                                    std::to_string(setup::ToExitCode(run.ExitCode())) + ")" + why);
+  }
+  setup::InstallSession& s = run.Session();
+  plan.installPath = ToUtf8(s.InstallPath);
+  libraries.libraries[s.InstallPath + u"Tavicore.dll"] = {{"getVireoUUID", "{getVireoUUID}"},
+                                                          {"gethardid", "{gethardid}"}};
 
-  // The extraction worker, on its own thread as in the setup; its queued reports run here.
-  WorkerView worker;
-  new setup::TDecodeThread(session, std::make_unique<setup::TMemoryPackageBytes>(package.data(), package.size()),
-                           worker, seams);
-  while (worker.result == -1) setup::CheckSynchronize(20);
-  setup::CheckSynchronize();  // the reports it queued before the result: none may outlive `worker`
-  const auto code = static_cast<setup::PackageResult>(worker.result.load());
+  // The extraction worker runs on its own thread, as in the setup; its queued reports run here.
+  while (!driver.resultArrived.load(std::memory_order_acquire)) setup::CheckSynchronize(20);
+  setup::CheckSynchronize();  // the reports it queued before the result
+  const auto code = static_cast<setup::PackageResult>(driver.result.load());
   if (code != setup::PKG_DONE) {
     throw ToolError(kExitBadPackage, std::string("plan: the setup refuses the package: ") +
                                          setup::PackageResultName(code) + " (" +
                                          std::to_string(static_cast<int>(code)) + ")");
   }
-  session.ResStream = std::move(worker.handedBack);
-  plan.restartNeeded = session.bRestart;
-  for (const RecordingFiles::Save& s : files.saves)
-    plan.files.push_back({ToUtf8(s.path), s.size, s.fileTime, s.ok});
-  files.saves.clear();
+  driver.workerDone = true;
+  plan.restartNeeded = s.bRestart;
+  for (const PlanDriver::Save& f : driver.saves) plan.files.push_back({ToUtf8(f.path), f.size, f.fileTime, f.ok});
 
-  // The result handler: registration (its unattended end runs the finish handler), manifest,
-  // uninstall entry.
-  const std::u16string settingsFile = session.InstallPath + u"Data\\User.dat";
+  // The result handler: registration (its unattended end runs the finish), manifest, uninstall
+  // entry.
+  const std::u16string settingsFile = s.InstallPath + u"Data\\User.dat";
   const auto settingsBefore = ReadSettings(settingsFile);
-  UnattendedView view;
-  setup::TStringList execList;
-  setup::ActionContext context{session, view, execList, seams};
-  view.context = &context;
-  setup::InstallActions(context);
-  setup::SaveUninstallData(session, files);
-  setup::WriteUninstallInfo(session, registry);
+  run.OnWorkerResult(code, driver.handedBack);
 
   for (const auto& [key, value] : ReadSettings(settingsFile)) {
     const auto before = settingsBefore.find(key);
@@ -337,24 +342,22 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
     return (a.key == "InstallDateTime") > (b.key == "InstallDateTime");
   });
 
-  for (const RecordingRegistry::KeyRecord& k : registry.keys) {
+  for (const PlanDriver::KeyRecord& k : driver.keys) {
     PlannedKey key{RootName(k.root), AnsiToUtf8(k.path), {}};
     for (const std::string& name : k.values) {
-      if (const auto value = registry.store.QueryValue(k.root, k.path, name)) key.values.push_back(DescribeValue(name, *value));
+      if (const auto value = registry.QueryValue(k.root, k.path, name)) key.values.push_back(DescribeValue(name, *value));
     }
     plan.registry.push_back(std::move(key));
   }
-  for (size_t i = 0; i < links.requests.size(); ++i) {
-    const setup::ShellLinkRequest& r = links.requests[i];
+  for (const setup::ShellLinkRequest& r : driver.links)
     plan.links.push_back({ToUtf8(r.linkFile), AnsiToUtf8(r.targetAnsi), "", AnsiToUtf8(r.descriptionAnsi),
                           AnsiToUtf8(r.iconFileAnsi), 5, true});
-  }
-  for (const setup::HostProcesses::Request& r : processes.requests) {
-    if (r.program.empty()) plan.starts.push_back({AnsiToUtf8(r.commandLine), true, r.wait, false});
+  for (const setup::ProgramStarted& r : driver.starts) {
+    if (r.program.empty()) plan.starts.push_back({AnsiToUtf8(r.commandLineAnsi), true, r.wait, false});
     else plan.starts.push_back({ToUtf8(r.program), false, false, true});
   }
 
-  const std::u16string manifest = session.InstallPath + u"Uninstall.dat";
+  const std::u16string manifest = s.InstallPath + u"Uninstall.dat";
   plan.manifestPath = ToUtf8(manifest);
   if (const auto bytes = files.ReadFile(manifest)) {
     plan.manifestBytes = *bytes;

@@ -1,10 +1,11 @@
-// A dry run of the setup on the build host: the setup's own install code (the extraction worker,
-// the registration with its command pass, the finish handler's program starts, the manifest and
-// the uninstall entry) run against host seams, recording what it would do on a fresh machine.
+// A dry run of the setup on the build host: the setup's own install run (run/install_run.h:
+// the environment check, the folder checks, the extraction worker, the registration with its
+// command pass, the finish's program starts, the manifest and the uninstall entry) driven by the
+// plan against host seams, recording every step it reports on a fresh machine.
 //
-// The run is the unattended one ("/s"): no earlier installation (the environment check finds
-// none on a fresh machine), the install button's folder normalisation, then everything the
-// result handler and the finish handler do, in their order.
+// The run is the unattended one ("/s", with "/d=" for --install-dir): the environment check
+// finds no earlier installation on a fresh machine, every drive has room, then everything the
+// run does in its order.
 //
 // The seams:
 // - Files: the host file system, working in a fresh temporary folder that stands for the root of
@@ -113,8 +114,9 @@ struct InstallPlan {
 // The standard layout of PlanOptions' kind, with its overrides.
 std::map<int, std::string> PlanFolders(const PlanOptions& options);
 
-// Runs the setup's install code on the package bytes. Throws ToolError(kExitBadPackage) when the
-// setup would refuse the package (the worker's result code named).
+// Runs the setup's install run on the package bytes. Throws ToolError(kExitBadPackage) when the
+// setup would refuse the package (the worker's result code named), ToolError(kExitUsage) when it
+// would end before installing (an install folder it refuses).
 InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& options);
 
 }  // namespace packtool

@@ -1,10 +1,11 @@
-// The main window's flow, headless: fakes for the package, the wait window, the worker, the
-// message box and the install actions; the form library's host backend for the window. Every
-// case makes its own install session and starts the application object afresh, so the cases
-// also run one after the other in one process.
+// The install run driven by the main window (and, for "/s", by the unattended driver), headless:
+// fakes for the package, the wait window, the worker, the message box and the install actions;
+// the form library's host backend for the windows. Every case makes its own install run and
+// starts the application object afresh, so the cases also run one after the other in one process.
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
+
 
 #include <unistd.h>
 
@@ -30,9 +31,13 @@
 #include "platform/registry_host.h"
 #include "platform/shell_folders_host.h"
 #include "platform/shell_links_host.h"
+#include "platform/volumes.h"
+#include "run/install_rules.h"
+#include "run/install_run.h"
 #include "session/install_session.h"
 #include "ui/install_flow.h"
 #include "ui/msg_box.h"
+#include "ui/unattended_run.h"
 
 namespace setup {
 namespace {
@@ -67,16 +72,26 @@ class MainFormFlow : public ::testing::Test {
   void SetUp() override {
     Application().ResetRun();
     folders.folders[kCsidlProgramFiles] = "C:\\Program Files";
-    shell.freeBytes = uint64_t{10} << 30;
+    volumes.freeBytes = uint64_t{10} << 30;
   }
 
-  TMainFormServices Services() {
-    TMainFormServices s;
+  // The run's services and the windows' services, as fakes.
+  struct AllServices : RunServices {
+    std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams,
+                       const PostResultFn& postResult)>
+        runWaitWindow;
+    std::function<MsgBoxAnswer(const std::u16string&, const std::u16string&, MsgBoxKind)> msgBox;
+    std::u16string agreementUrl;
+    TWindowServices Windows() const { return {runWaitWindow, msgBox, agreementUrl}; }
+  };
+
+  AllServices Services() {
+    AllServices s;
     s.loadPackage = [this]() -> std::unique_ptr<IPackageBytes> {
       if (!hasPackage) return nullptr;
       return FakePackage();
     };
-    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode, const Seams&) {
+    s.runWaitWindow = [this](TForm&, InstallSession& session, WaitMode mode, const Seams&, const PostResultFn&) {
       waitModes.push_back(static_cast<int>(mode));
       if (mode == WaitMode::Detect) {
         session.iCode = earlierCode;
@@ -119,11 +134,23 @@ class MainFormFlow : public ::testing::Test {
     return session;
   }
 
-  std::unique_ptr<TMainForm> Create(const std::u16string& param) {
-    return std::make_unique<TMainForm>(Session(param), seams, shell, Services());
+  // A run of `param` with `services`, and the main window that drives it (the run outlives it).
+  std::unique_ptr<TMainForm> Create(const std::u16string& param, const AllServices& services) {
+    run = std::make_unique<TInstallRun>(Session(param), seams, volumes, services);
+    return std::make_unique<TMainForm>(*run, shell, services.Windows());
+  }
+  std::unique_ptr<TMainForm> Create(const std::u16string& param) { return Create(param, Services()); }
+  // The same, driven unattended.
+  std::unique_ptr<TUnattendedRun> CreateUnattended(const std::u16string& param, const AllServices& services) {
+    run = std::make_unique<TInstallRun>(Session(param), seams, volumes, services);
+    return std::make_unique<TUnattendedRun>(*run, services.Windows());
+  }
+  std::unique_ptr<TUnattendedRun> CreateUnattended(const std::u16string& param) {
+    return CreateUnattended(param, Services());
   }
 
   HostMainFormShell shell;
+  HostVolumes volumes;
   HostRegistry registry;
   HostShellFolders folders;
   HostProcesses processes;
@@ -142,6 +169,7 @@ class MainFormFlow : public ::testing::Test {
   std::unique_ptr<IPackageBytes> lent;  // the package the worker was lent
   std::vector<Box> boxes;
   std::vector<std::string> calls;
+  std::unique_ptr<TInstallRun> run;
 };
 
 TEST_F(MainFormFlow, InteractiveStartShowsOptionsWithDefaultFolder) {
@@ -178,7 +206,7 @@ TEST_F(MainFormFlow, WindowOutlineCutsThreePixelsPerCorner) {
 
 TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
   hasPackage = false;
-  auto form = Create(u"/s");
+  auto form = CreateUnattended(u"/s");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "没有包含安装文件资源包，无法安装！");
   EXPECT_EQ(boxes[0].kind, MB_ID2);
@@ -188,7 +216,7 @@ TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
 
 TEST_F(MainFormFlow, NewerInstalledVersionRefusedAlsoUnattended) {
   earlierCode = INSTALL_NEWER;
-  auto form = Create(u"/S");
+  auto form = CreateUnattended(u"/S");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您要安装的版本比原来版本低，安装终止！");
   EXPECT_EQ(boxes[0].kind, MB_ID1);
@@ -210,7 +238,7 @@ TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
 
 TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
   earlierCode = INSTALL_OLDER;
-  shell.freeBytes = 0;  // the space check would fail: it must not run
+  volumes.freeBytes = 0;  // the space check would fail: it must not run
   auto form = Create(u"");
   form->CheckBox1.SetChecked(false);  // nor the agreement check
   EXPECT_EQ(boxes.size(), 1u);
@@ -226,7 +254,7 @@ TEST_F(MainFormFlow, OlderVersionAnsweredYesStartsIntoOldFolderWithoutChecks) {
 
 TEST_F(MainFormFlow, UnattendedUpgradeStartsExactlyOneWorker) {
   earlierCode = INSTALL_OLDER;
-  auto form = Create(u"/s /d=\"E:\\Elsewhere\"");
+  auto form = CreateUnattended(u"/s /d=\"E:\\Elsewhere\"");
   EXPECT_TRUE(boxes.empty()) << "no question when unattended";
   EXPECT_TRUE(workerStarts.empty()) << "the install button does not run as well";
   Application().AdvanceTime(50);
@@ -236,14 +264,12 @@ TEST_F(MainFormFlow, UnattendedUpgradeStartsExactlyOneWorker) {
 }
 
 TEST_F(MainFormFlow, UnattendedFreshInstallFinishesAndEnds) {
-  auto form = Create(u"/s /d=\"C:\\Some Folder\"");
+  auto form = CreateUnattended(u"/s /d=\"C:\\Some Folder\"");
   ASSERT_EQ(workerStarts.size(), 1u);
   EXPECT_EQ(Utf8(workerStarts[0]), "C:\\Some Folder\\Corbelwick\\");
   EXPECT_FALSE(Application().Terminated());
-  worker->ShowProgress(37);
-  EXPECT_EQ(Utf8(form->L_Progress.Caption()), "37%");
-  EXPECT_EQ(form->ProgressBar1.Position(), 37);
-  form->OnInstallResult(PKG_DONE);
+  worker->ShowProgress(37);  // shown nowhere: no page is shown unattended
+  run->OnWorkerResult(PKG_DONE, nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"InstallActions", "DoWinExec $InstallDir\\QnSvcMgr.exe|-hide",
                                              "SaveUninstallData", "WriteUninstallInfo"}));
   EXPECT_EQ(clock.sleptMs, 1000u) << "about one second after each started program";
@@ -252,8 +278,8 @@ TEST_F(MainFormFlow, UnattendedFreshInstallFinishesAndEnds) {
 }
 
 TEST_F(MainFormFlow, UnattendedFailedCheckEndsAfterItsMessage) {
-  shell.freeBytes = 0;
-  auto form = Create(u"/s");
+  volumes.freeBytes = 0;
+  auto form = CreateUnattended(u"/s");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
   EXPECT_TRUE(workerStarts.empty());
@@ -300,15 +326,15 @@ TEST_F(MainFormFlow, InstallButtonChecksInOrder) {
 
 TEST_F(MainFormFlow, FreeSpaceFollowsTheEditBox) {
   auto form = Create(u"");
-  shell.freeBytes = uint64_t{1025} << 20;
+  volumes.freeBytes = uint64_t{1025} << 20;
   form->Edit1.UserType(u"\\\\server\\share\\dir");
-  EXPECT_EQ(Utf8(shell.drivesAsked.back()), "\\\\server\\share\\") << "a share is asked by its root";
+  EXPECT_EQ(Utf8(volumes.rootsAsked.back()), "\\\\server\\share\\") << "a share is asked by its root";
   EXPECT_EQ(Utf8(form->L_Free.Caption()), "1.00GB");
   EXPECT_EQ(form->iFreeSize, uint64_t{1025} << 20);
   form->Edit1.UserType(u"");
   EXPECT_EQ(form->iFreeSize, 0u);
   EXPECT_EQ(Utf8(form->L_Free.Caption()), "");
-  shell.freeBytes.reset();
+  volumes.freeBytes.reset();
   form->Edit1.UserType(u"Q:\\nothing");
   EXPECT_EQ(form->iFreeSize, 0u);
   EXPECT_EQ(Utf8(form->L_Free.Caption()), "");
@@ -367,7 +393,7 @@ TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
     services.saveUninstallData = [](const InstallSession& session, const Seams& s) {
       SaveUninstallData(session, s.files);
     };
-    auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+    auto form = Create(u"", services);
     ASSERT_TRUE(form->btnInstallClick());
     form->Session().InstallPath = folder;
     for (const auto& line : c.lines) form->Session().FileList->Add(line);
@@ -403,11 +429,10 @@ TEST_F(MainFormFlow, WorkerIsLentThePackageAndItsResultBringsItBack) {
 
 TEST_F(MainFormFlow, DamagedPackageReportedDuringTheCheckEndsStartUp) {
   auto services = Services();
-  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode, const Seams&) {
-    owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
-    Application().ProcessMessages();
+  services.runWaitWindow = [](TForm&, InstallSession&, WaitMode, const Seams&, const PostResultFn& post) {
+    post(PKG_BAD_HEADER);
   };
-  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+  auto form = Create(u"", services);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
   EXPECT_TRUE(Application().Terminated());
@@ -425,7 +450,7 @@ TEST_F(MainFormFlow, InteractiveFinishStartsProgramsAndPartner) {
   EXPECT_TRUE(form->PanelC.Visible());
   EXPECT_FALSE(form->PanelB.Visible());
   EXPECT_FALSE(Application().Terminated());
-  form->ShowPartnerOption();
+  form->OfferPartner();
   form->btnComplatedClick();
   EXPECT_FALSE(form->btnComplated.Enabled());
   ASSERT_EQ(processes.requests.size(), 1u);
@@ -490,15 +515,15 @@ TEST_F(MainFormFlow, EveryEndHasItsExitCode) {
     const char* why;
     std::u16string param;
     std::function<void()> arrange;
-    std::function<void(TMainForm&)> act;
+    std::function<void(TMainForm*)> act;  // the main window; null for an unattended run
     SetupExitCode code;
   };
   const auto none = [] {};
-  const auto nothing = [](TMainForm&) {};
-  const auto result = [](PackageResult code) {
-    return [code](TMainForm& form) {
-      ASSERT_TRUE(form.bSilent || form.btnInstallClick());
-      form.OnInstallResult(code);
+  const auto nothing = [](TMainForm*) {};
+  const auto result = [this](PackageResult code) {
+    return [this, code](TMainForm* form) {
+      ASSERT_TRUE(!form || form->btnInstallClick());
+      run->OnWorkerResult(code, nullptr);
     };
   };
   const Case cases[] = {
@@ -511,18 +536,18 @@ TEST_F(MainFormFlow, EveryEndHasItsExitCode) {
          answer = MsgBoxAnswer::No;
        },
        nothing, SetupExitCode::Declined},
-      {"unattended, no space", u"/s", [this] { shell.freeBytes = 0; }, nothing, SetupExitCode::NotEnoughSpace},
+      {"unattended, no space", u"/s", [this] { volumes.freeBytes = 0; }, nothing, SetupExitCode::NotEnoughSpace},
       {"unattended, folder beyond 260 units", u"/s /d=" + longFolder, none, nothing, SetupExitCode::InvalidFolder},
       {"damaged package", u"/s", none, result(PKG_BAD_DIGEST), SetupExitCode::DamagedPackage},
       {"wrong mark", u"", none, result(PKG_BAD_HEADER), SetupExitCode::DamagedPackage},
       {"decompression failed", u"/s", none, result(PKG_DECODE_FAILED), SetupExitCode::ExtractionFailed},
-      {"closed on the options page", u"", none, [](TMainForm& form) { form.btnCloseClick(); },
+      {"closed on the options page", u"", none, [](TMainForm* form) { form->btnCloseClick(); },
        SetupExitCode::Cancelled},
       {"unattended install", u"/s", none, result(PKG_DONE), SetupExitCode::Installed},
       {"interactive install, finish pressed", u"", none,
-       [&](TMainForm& form) {
+       [&](TMainForm* form) {
          result(PKG_DONE)(form);
-         form.btnComplatedClick();
+         form->btnComplatedClick();
        },
        SetupExitCode::Installed},
   };
@@ -531,13 +556,18 @@ TEST_F(MainFormFlow, EveryEndHasItsExitCode) {
     hasPackage = true;
     earlierCode = INSTALL_NONE;
     answer = MsgBoxAnswer::Yes;
-    shell.freeBytes = uint64_t{10} << 30;
+    volumes.freeBytes = uint64_t{10} << 30;
     c.arrange();
-    auto form = Create(c.param);
-    Application().SetMainForm(form.get());  // closing the main window ends the application
-    c.act(*form);
+    const bool unattended = c.param.find(u"/s") != std::u16string::npos;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TUnattendedRun> driver;
+    if (unattended) driver = CreateUnattended(c.param);
+    else form = Create(c.param);
+    // Closing the main window ends the application.
+    Application().SetMainForm(form ? static_cast<TForm*>(form.get()) : driver.get());
+    c.act(form.get());
     EXPECT_TRUE(Application().Terminated()) << c.why;
-    EXPECT_EQ(ToExitCode(form->ExitCode()), ToExitCode(c.code)) << c.why;
+    EXPECT_EQ(ToExitCode(run->ExitCode()), ToExitCode(c.code)) << c.why;
     Application().SetMainForm(nullptr);
   }
 }
@@ -577,7 +607,7 @@ TEST_F(MainFormFlow, HandlerThatThrowsShowsItsMessageAndEnds) {
   Application().OnException = [&](const std::u16string& message) { shown.push_back(message); };
   auto services = Services();
   services.installActions = [](ActionContext&) { throw std::runtime_error("磁盘已满"); };
-  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+  auto form = Create(u"", services);
   ASSERT_TRUE(form->btnInstallClick());
   worker->PostResult({PKG_DONE, std::move(lent)});
   Application().ProcessMessages();  // the result handler runs from the queue, as from DispatchMessage
@@ -603,14 +633,15 @@ TEST_F(MainFormFlow, TrayIconThatCannotBeAddedLeavesTheWindowShown) {
 
 TEST_F(MainFormFlow, DamagedPackageMessageIsNotCoveredByTheWaitWindow) {
   auto services = Services();
-  services.runWaitWindow = [](TForm& owner, InstallSession&, WaitMode, const Seams&) {
-    TForm wait;  // as the wait window is made: on top of every other window
-    wait.StayOnTop = true;
-    wait.Show();
-    owner.PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(PKG_BAD_HEADER), 0);
-    Application().ProcessMessages();
+  // The wait window stays up while the result is handed over (it closes only after the check's
+  // worker has ended); a result posted to the window would be shown while it is still up.
+  auto wait = std::make_shared<TForm>();  // as the wait window is made: on top of every other window
+  wait->StayOnTop = true;
+  services.runWaitWindow = [wait](TForm&, InstallSession&, WaitMode, const Seams&, const PostResultFn& post) {
+    wait->Show();
+    post(PKG_BAD_HEADER);
   };
-  auto form = std::make_unique<TMainForm>(Session(u"/s"), seams, shell, std::move(services));
+  auto form = CreateUnattended(u"/s", services);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！");
   EXPECT_FALSE(boxes[0].underTopmost) << "the wait window is hidden first";
@@ -656,7 +687,7 @@ TEST_F(MainFormFlow, ClosingDuringExtractionStopsAndWaitsForTheWorker) {
                                         IDecodeView& view, const Seams&) -> std::unique_ptr<TThread> {
     return std::make_unique<EndlessWorker>(session, std::move(package), view, files, ended);
   };
-  auto form = std::make_unique<TMainForm>(Session(u""), seams, shell, std::move(services));
+  auto form = Create(u"", services);
   Application().SetMainForm(form.get());
   ASSERT_TRUE(form->btnInstallClick());
   for (int i = 0; i < 5000 && *files < 3; ++i) {

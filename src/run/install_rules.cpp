@@ -1,0 +1,136 @@
+#include "run/install_rules.h"
+
+#include "package/package.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace setup {
+
+const char16_t* const kMessageTitle = u"Ostravin安装程序";
+const char16_t* const kVendorFolder = u"Corbelwick";
+const char16_t* const kNoPackageMessage = u"没有包含安装文件资源包，无法安装！";
+
+namespace {
+
+const char16_t* const kDamagedPackage = u"抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
+const char16_t* const kDecodeFailed = u"解压文件出现错误！";
+
+}  // namespace
+
+CommandLineOptions ParseCommandLine(const std::u16string& sParam) {
+  CommandLineOptions options;
+  const std::u16string lower = AnsiLowerCase(sParam);
+  if (lower.empty()) return options;
+
+  options.bSilent = lower.find(u"/s") != std::u16string::npos;
+  options.bHelp = lower.find(u"/?") != std::u16string::npos;
+
+  const size_t d = lower.find(u"/d=");
+  if (d == std::u16string::npos) return options;
+  std::u16string v = lower.substr(d + 3);
+  if (!v.empty() && v[0] == u'"') {
+    v.erase(0, 1);
+    const size_t close = v.find(u'"');
+    v = close == std::u16string::npos ? std::u16string() : v.substr(0, close);
+  } else {
+    const size_t blank = v.find(u' ');
+    if (blank != std::u16string::npos) v.resize(blank);
+  }
+  if (v.empty()) return options;
+  // Case mapping keeps the length, so the position found in the lower-cased text is valid in
+  // the original one.
+  const size_t q = lower.find(v);
+  if (q != std::u16string::npos && q + v.size() <= sParam.size()) options.sCmdPath = sParam.substr(q, v.size());
+  return options;
+}
+
+std::u16string NormaliseInstallPath(const std::u16string& folder) {
+  const std::u16string s = ExcludeTrailingBackslash(folder);
+  const size_t slash = s.rfind(u'\\');
+  const std::u16string last = slash == std::u16string::npos ? s : s.substr(slash + 1);
+  std::u16string result = IncludeTrailingBackslash(folder);
+  if (!SameTextIgnoreCase(last, kVendorFolder)) {
+    result += kVendorFolder;
+    result += u'\\';
+  }
+  return result;
+}
+
+std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16string& programFiles) {
+  if (sCmdPath.empty()) return programFiles + u"\\" + kVendorFolder + u"\\";
+  return IncludeTrailingBackslash(sCmdPath);
+}
+
+InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
+                          const std::optional<std::u16string>& fullPath) {
+  if (!agreed) return InstallCheck::NoAgreement;
+  // needSize comes from a 32-bit header field, so the sum cannot overflow.
+  if (needSize + kSpareBytes > freeSize) return InstallCheck::NoSpace;
+  if (!fullPath || fullPath->empty()) return InstallCheck::BadFolder;
+  return InstallCheck::Ok;
+}
+
+const char16_t* InstallCheckMessage(InstallCheck check) {
+  switch (check) {
+    case InstallCheck::NoAgreement: return u"请您选择用户许可协议复选框，否则无法继续安装！";
+    case InstallCheck::NoSpace: return u"您选择的磁盘空间不足，请您选择其它磁盘继续安装！";
+    case InstallCheck::BadFolder: return u"您指定的安装路径无效，请更正！";
+    case InstallCheck::Ok: break;
+  }
+  return nullptr;
+}
+
+SetupExitCode InstallCheckExitCode(InstallCheck check) {
+  switch (check) {
+    case InstallCheck::NoAgreement: return SetupExitCode::NoAgreement;
+    case InstallCheck::NoSpace: return SetupExitCode::NotEnoughSpace;
+    case InstallCheck::BadFolder: return SetupExitCode::InvalidFolder;
+    case InstallCheck::Ok: break;
+  }
+  return SetupExitCode::Installed;
+}
+
+std::u16string FreeSpaceRoot(const std::u16string& folder) {
+  const std::u16string drive = ExtractFileDrive(folder);
+  // "\\server\share" without its backslash is no root that GetDiskFreeSpaceExW accepts.
+  return drive.empty() ? drive : IncludeTrailingBackslash(drive);
+}
+
+EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent) {
+  switch (iCode) {
+    case INSTALL_OLDER:
+    case INSTALL_SAME: return bSilent ? EarlierInstall::Proceed : EarlierInstall::Ask;
+    case INSTALL_NEWER: return EarlierInstall::Refuse;
+    case INSTALL_NONE: break;
+  }
+  return EarlierInstall::None;
+}
+
+const char16_t* EarlierInstallMessage(InstallState iCode) {
+  switch (iCode) {
+    case INSTALL_OLDER: return u"安装新版本将覆盖旧版本，是否继续？";
+    case INSTALL_SAME: return u"您的电脑上已经安装了相同的版本，是否重新覆盖安装？";
+    case INSTALL_NEWER: return u"您要安装的版本比原来版本低，安装终止！";
+    case INSTALL_NONE: break;
+  }
+  return nullptr;
+}
+
+StartRequest ChooseStartRequest(InstallState iCode) {
+  return iCode != INSTALL_NONE ? StartRequest::AutomaticStart : StartRequest::InstallButton;
+}
+
+ResultReaction ReactToResult(PackageResult code) {
+  switch (code) {
+    case PKG_DONE: return {true, nullptr, SetupExitCode::Installed};
+    case PKG_DECODE_FAILED: return {false, kDecodeFailed, SetupExitCode::ExtractionFailed};
+    case PKG_BAD_HEADER:
+    case PKG_BAD_DIGEST:
+    case PKG_BAD_SIZE:
+    default:
+      // No other code is sent; an unknown one is still a failure, never a success.
+      return {false, kDamagedPackage, SetupExitCode::DamagedPackage};
+  }
+}
+
+}  // namespace setup

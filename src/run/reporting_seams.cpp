@@ -1,0 +1,134 @@
+#include "run/reporting_seams.h"
+
+#include <memory>
+#include <utility>
+
+namespace setup {
+
+class ReportingSeams::Files : public IFileSystem {
+ public:
+  Files(IFileSystem& inner, const ReportingSeams& owner) : inner_(inner), owner_(owner) {}
+
+  bool FileExists(const std::u16string& p) override { return inner_.FileExists(p); }
+  bool DirectoryExists(const std::u16string& p) override { return inner_.DirectoryExists(p); }
+  OsResult CreateDir(const std::u16string& p) override {
+    const OsResult r = inner_.CreateDir(p);
+    owner_.Report(FolderCreated{p, r});
+    return r;
+  }
+  OsResult CreateProtectedDir(const std::u16string& p) override {
+    const OsResult r = inner_.CreateProtectedDir(p);
+    owner_.Report(FolderCreated{p, r});
+    return r;
+  }
+  OsResult DeleteFile(const std::u16string& p) override {
+    const OsResult r = inner_.DeleteFile(p);
+    owner_.Report(FileDeleted{p, false, r});
+    return r;
+  }
+  OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
+    const OsResult r = inner_.MoveFile(from, to);
+    owner_.Report(FileMoved{from, to, r});
+    return r;
+  }
+  OsResult ScheduleDeleteAtReboot(const std::u16string& p) override {
+    const OsResult r = inner_.ScheduleDeleteAtReboot(p);
+    owner_.Report(FileDeleted{p, true, r});
+    return r;
+  }
+  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> time) override {
+    try {
+      inner_.SaveToFile(p, data, size, time);
+    } catch (const OsError& e) {
+      owner_.Report(FileWritten{p, size, time, e.result()});
+      throw;
+    } catch (...) {
+      owner_.Report(FileWritten{p, size, time, FailedWith(kErrorGenFailure)});
+      throw;
+    }
+    owner_.Report(FileWritten{p, size, time, kOsSuccess});
+  }
+  OsValue<std::string> ReadFile(const std::u16string& p) override { return inner_.ReadFile(p); }
+  bool IsAbsolutePath(const std::u16string& p) override { return inner_.IsAbsolutePath(p); }
+  bool IsLink(const std::u16string& p) override { return inner_.IsLink(p); }
+
+ private:
+  IFileSystem& inner_;
+  const ReportingSeams& owner_;
+};
+
+class ReportingSeams::Registry : public IRegistry {
+ public:
+  Registry(IRegistry& inner, const ReportingSeams& owner) : inner_(inner), owner_(owner) {}
+
+  OsResult CreateKey(RegRoot root, const std::string& subKey) override {
+    const OsResult r = inner_.CreateKey(root, subKey);
+    owner_.Report(RegistryKeyCreated{root, subKey, r});
+    return r;
+  }
+  OsResult SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
+                    const std::string& data) override {
+    const OsResult r = inner_.SetValue(root, subKey, name, type, data);
+    owner_.Report(RegistryValueWritten{root, subKey, name, type, data, r});
+    return r;
+  }
+  OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override {
+    return inner_.QueryValue(root, subKey, name);
+  }
+
+ private:
+  IRegistry& inner_;
+  const ReportingSeams& owner_;
+};
+
+class ReportingSeams::Links : public IShellLinks {
+ public:
+  Links(IShellLinks& inner, const ReportingSeams& owner) : inner_(inner), owner_(owner) {}
+
+  LinkResult CreateLink(const ShellLinkRequest& request, const std::function<void()>& beforeSave) override {
+    const LinkResult r = inner_.CreateLink(request, beforeSave);
+    owner_.Report(LinkCreated{request, r});
+    return r;
+  }
+
+ private:
+  IShellLinks& inner_;
+  const ReportingSeams& owner_;
+};
+
+class ReportingSeams::Processes : public IProcesses {
+ public:
+  Processes(IProcesses& inner, const ReportingSeams& owner) : inner_(inner), owner_(owner) {}
+
+  OsResult StartHidden(const std::string& commandLineAnsi, bool wait) override {
+    const OsResult r = inner_.StartHidden(commandLineAnsi, wait);
+    owner_.Report(ProgramStarted{commandLineAnsi, u"", wait, r});
+    return r;
+  }
+  OsResult StartProgram(const std::u16string& path) override {
+    const OsResult r = inner_.StartProgram(path);
+    owner_.Report(ProgramStarted{"", path, false, r});
+    return r;
+  }
+
+ private:
+  IProcesses& inner_;
+  const ReportingSeams& owner_;
+};
+
+ReportingSeams::ReportingSeams(const setup::Seams& inner)
+    : files_(std::make_unique<Files>(inner.files, *this)),
+      registry_(std::make_unique<Registry>(inner.registry, *this)),
+      links_(std::make_unique<Links>(inner.links, *this)),
+      processes_(std::make_unique<Processes>(inner.processes, *this)),
+      seams_{*files_, *registry_, inner.folders, *processes_, *links_, inner.libraries, inner.clock} {}
+
+ReportingSeams::~ReportingSeams() = default;
+
+void ReportingSeams::SetSink(Sink sink) { sink_ = std::move(sink); }
+
+void ReportingSeams::Report(const RunStep& step) const {
+  if (sink_) sink_(step);
+}
+
+}  // namespace setup

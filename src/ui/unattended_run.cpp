@@ -1,0 +1,69 @@
+#include "ui/unattended_run.h"
+
+#include <atomic>
+#include <memory>
+
+#include "forms/application.h"
+#include "forms/thread.h"
+#include "run/install_rules.h"
+
+namespace setup {
+
+TUnattendedRun::TUnattendedRun(TInstallRun& run, TWindowServices services)
+    : run_(run), services_(std::move(services)) {
+  Caption = kMessageTitle;
+  HandleNeeded();
+  run_.Start(*this);
+}
+
+TUnattendedRun::~TUnattendedRun() { run_.StopWorker(); }
+
+void TUnattendedRun::Message(const std::u16string& text, RunMessage kind) {
+  // A window that stays on top of every other (the wait window) would cover the message.
+  for (TForm* form : Application().Forms())
+    if (form != this && form->StayOnTop && form->Visible()) form->Hide();
+  if (services_.msgBox) services_.msgBox(text, kMessageTitle, kind == RunMessage::Error ? MB_ID2 : MB_ID1);
+}
+
+PackageResult TUnattendedRun::CheckEnvironment(InstallSession& session, WaitMode mode, const Seams& seams) {
+  if (!services_.runWaitWindow) return PKG_OK;
+  auto found = std::make_shared<std::atomic<int32_t>>(static_cast<int32_t>(PKG_OK));
+  services_.runWaitWindow(*this, session, mode, seams,
+                          [found](PackageResult code) { found->store(static_cast<int32_t>(code)); });
+  return static_cast<PackageResult>(found->load());
+}
+
+std::optional<OptionsAnswer> TUnattendedRun::OfferOptions(const OptionsOffer& offer) {
+  if (offer.automaticStart) {
+    autoStart_.OnTimer = [this](TTimer*) {
+      autoStart_.SetEnabled(false);
+      run_.StartAutomatic();
+    };
+    autoStart_.SetInterval(50);
+    autoStart_.SetEnabled(true);
+    return std::nullopt;
+  }
+  // The agreement box is ticked unless the user unticks it; nobody does here.
+  return OptionsAnswer{offer.folder, true};
+}
+
+void TUnattendedRun::ProcessMessages() { Application().ProcessMessages(); }
+
+bool TUnattendedRun::PostWorkerResult(PackageResult code, IPackageBytes* handedBack) {
+  return PostMessage(WM_PACKAGE_RESULT, static_cast<uintptr_t>(code), reinterpret_cast<intptr_t>(handedBack));
+}
+
+void TUnattendedRun::End(SetupExitCode) { Application().Terminate(); }
+
+intptr_t TUnattendedRun::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
+  if (msg == WM_PACKAGE_RESULT) {
+    handled = true;
+    CheckSynchronize();
+    run_.OnWorkerResult(static_cast<PackageResult>(static_cast<int32_t>(wParam)),
+                        reinterpret_cast<IPackageBytes*>(lParam));
+    return 0;
+  }
+  return TForm::HandleMessage(msg, wParam, lParam, handled);
+}
+
+}  // namespace setup

@@ -1,0 +1,33 @@
+// The windows that the drivers of a run show besides their own: the environment check's wait
+// window and the skinned message box, and the agreement page's address. Tests replace them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "envcheck/env_check.h"
+#include "platform/seams.h"
+#include "session/install_session.h"
+#include "ui/msg_box.h"
+
+namespace setup {
+
+class TForm;
+
+struct TWindowServices {
+  // Creates the wait window over `owner` in `mode` on `session`, shows it modally and destroys
+  // it; the check's result (a package without its mark) is handed to `postResult` on the check's
+  // worker before the window closes.
+  std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams,
+                     const PostResultFn& postResult)>
+      runWaitWindow;
+  // The skinned message box; returns the answer.
+  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
+  // Address of the licence agreement page.
+  std::u16string agreementUrl;
+
+  // The setup's own wait window and message box, and the build's agreement address.
+  static TWindowServices Standard();
+};
+
+}  // namespace setup

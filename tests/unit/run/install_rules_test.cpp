@@ -1,0 +1,175 @@
+#include "run/install_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "package/package.h"
+#include "platform/codepage.h"
+
+namespace setup {
+namespace {
+
+std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
+
+TEST(ParseCommandLine, SwitchesAndFolder) {
+  struct Case {
+    const char16_t* param;
+    bool silent;
+    const char16_t* folder;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"", false, u"", "no parameters: interactive, default folder"},
+      {u"/S", true, u"", "the silent test runs on the lower-cased text"},
+      {u"/s /d=\"C:\\Some Folder\"", true, u"C:\\Some Folder", "quoted folder keeps blanks and case"},
+      {u"/D=\"D:\\Apps X\\Mine\" /s", true, u"D:\\Apps X\\Mine", "upper-case switch, case of the folder kept"},
+      {u"/d=E:\\Tools\\Prog /other", false, u"E:\\Tools\\Prog", "unquoted folder ends at the first blank"},
+      {u"/d=E:\\Tools", false, u"E:\\Tools", "unquoted folder at the end of the line"},
+      {u"/s /d=", true, u"", "/d= at the end of the line: no folder"},
+      {u"/d=\"C:\\Open quote", false, u"", "a quote with no closing quote: no folder"},
+      {u"/d=\"\"", false, u"", "empty quotes: no folder"},
+      {u"-x /silent", true, u"", "a plain substring test: /silent counts"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineOptions o = ParseCommandLine(c.param);
+    EXPECT_EQ(o.bSilent, c.silent) << c.why;
+    EXPECT_EQ(Utf8(o.sCmdPath), Utf8(c.folder)) << c.why;
+  }
+}
+
+TEST(NormaliseInstallPath, VendorFolderAppendedOnce) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"D:\\Apps", u"D:\\Apps\\Corbelwick\\"},
+      {u"D:\\Apps\\", u"D:\\Apps\\Corbelwick\\"},
+      {u"D:\\Apps\\CORBELWICK", u"D:\\Apps\\CORBELWICK\\"},
+      {u"D:\\Apps\\corbelwick\\", u"D:\\Apps\\corbelwick\\"},
+      {u"C:\\", u"C:\\Corbelwick\\"},
+      {u"Corbelwick", u"Corbelwick\\"},
+      {u"D:\\Corbelwick2", u"D:\\Corbelwick2\\Corbelwick\\"},
+      {u"C:\\程序", u"C:\\程序\\Corbelwick\\"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Utf8(NormaliseInstallPath(in)), Utf8(out)) << Utf8(in);
+}
+
+TEST(DefaultInstallPath, CommandLineOrProgramFiles) {
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"", u"C:\\Program Files")), "C:\\Program Files\\Corbelwick\\");
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"C:\\Some Folder", u"C:\\Program Files")), "C:\\Some Folder\\");
+  EXPECT_EQ(Utf8(DefaultInstallPath(u"C:\\Some Folder\\", u"C:\\Program Files")), "C:\\Some Folder\\");
+}
+
+TEST(CheckInstall, OrderAndBoundaries) {
+  constexpr uint64_t need = 100u << 20;
+  const std::optional<std::u16string> good = u"C:\\Program Files\\Corbelwick\\";
+  struct Case {
+    bool agreed;
+    uint64_t free;
+    std::optional<std::u16string> full;
+    InstallCheck expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {false, 0, std::nullopt, InstallCheck::NoAgreement, "agreement is checked first"},
+      {true, 0, std::nullopt, InstallCheck::NoSpace, "empty box: the space message, not the folder one"},
+      {true, need + kSpareBytes - 1, good, InstallCheck::NoSpace, "one byte short fails"},
+      {true, need + kSpareBytes, good, InstallCheck::Ok, "exactly need + 5 MiB passes"},
+      {true, need + kSpareBytes, std::nullopt, InstallCheck::BadFolder, "no full form: unusable folder"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckInstall(c.agreed, need, c.free, c.full), c.expected) << c.why;
+  EXPECT_EQ(InstallCheckMessage(InstallCheck::Ok), nullptr);
+  EXPECT_EQ(Utf8(InstallCheckMessage(InstallCheck::NoSpace)), "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
+}
+
+TEST(EarlierInstall, QuestionsRefusalAndSingleStart) {
+  struct Case {
+    InstallState code;
+    bool silent;
+    EarlierInstall decision;
+    StartRequest start;
+  };
+  const Case cases[] = {
+      {INSTALL_NONE, false, EarlierInstall::None, StartRequest::InstallButton},
+      {INSTALL_NONE, true, EarlierInstall::None, StartRequest::InstallButton},
+      {INSTALL_OLDER, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {INSTALL_OLDER, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {INSTALL_SAME, false, EarlierInstall::Ask, StartRequest::AutomaticStart},
+      {INSTALL_SAME, true, EarlierInstall::Proceed, StartRequest::AutomaticStart},
+      {INSTALL_NEWER, false, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+      {INSTALL_NEWER, true, EarlierInstall::Refuse, StartRequest::AutomaticStart},
+  };
+  for (const Case& c : cases) {
+    const int iCode = static_cast<int>(c.code);
+    EXPECT_EQ(DecideEarlierInstall(c.code, c.silent), c.decision) << "iCode " << iCode << " silent " << c.silent;
+    EXPECT_EQ(ChooseStartRequest(c.code), c.start) << "iCode " << iCode;
+  }
+  EXPECT_EQ(Utf8(EarlierInstallMessage(INSTALL_NEWER)), "您要安装的版本比原来版本低，安装终止！");
+  EXPECT_EQ(EarlierInstallMessage(INSTALL_NONE), nullptr);
+}
+
+TEST(ReactToResult, SuccessAndFailureTexts) {
+  const std::string damaged = "抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
+  struct Case {
+    PackageResult code;
+    bool success;
+    std::string text;
+  };
+  const Case cases[] = {
+      {PKG_DONE, true, ""},
+      {PKG_BAD_HEADER, false, damaged},
+      {PKG_BAD_DIGEST, false, damaged},
+      {PKG_BAD_SIZE, false, damaged},
+      {PKG_DECODE_FAILED, false, "解压文件出现错误！"},
+      {static_cast<PackageResult>(99), false, damaged},
+  };
+  for (const Case& c : cases) {
+    const ResultReaction r = ReactToResult(c.code);
+    EXPECT_EQ(r.success, c.success) << static_cast<int>(c.code);
+    EXPECT_EQ(r.message ? Utf8(r.message) : std::string(), c.text) << static_cast<int>(c.code);
+  }
+}
+
+TEST(ParseCommandLine, HelpSwitch) {
+  EXPECT_TRUE(ParseCommandLine(u"/?").bHelp);
+  EXPECT_TRUE(ParseCommandLine(u"/s /?").bHelp) << "anywhere, like /s";
+  EXPECT_FALSE(ParseCommandLine(u"/s /d=C:\\Apps").bHelp);
+  EXPECT_FALSE(ParseCommandLine(u"?").bHelp);
+}
+
+TEST(FreeSpaceRoot, RootWithTrailingBackslash) {
+  const struct {
+    const char16_t* folder;
+    const char16_t* root;
+    const char* why;
+  } cases[] = {
+      {u"\\\\server\\share\\Apps\\Corbelwick\\", u"\\\\server\\share\\", "share: its root, with the backslash"},
+      {u"\\\\server\\share", u"\\\\server\\share\\", "the share itself"},
+      {u"\\\\server\\share\\", u"\\\\server\\share\\", "no second backslash added"},
+      {u"D:\\Apps\\Corbelwick\\", u"D:\\", "drive letter: its root"},
+      {u"D:", u"D:\\", "a bare drive: its root, not its current folder"},
+      {u"Apps\\Corbelwick", u"", "no drive: nothing to ask"},
+      {u"", u"", "empty"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8(FreeSpaceRoot(c.folder)), Utf8(c.root)) << c.why;
+}
+
+TEST(ExitCodes, OfFailedChecksAndResults) {
+  const std::pair<InstallCheck, SetupExitCode> checks[] = {
+      {InstallCheck::NoAgreement, SetupExitCode::NoAgreement},
+      {InstallCheck::NoSpace, SetupExitCode::NotEnoughSpace},
+      {InstallCheck::BadFolder, SetupExitCode::InvalidFolder},
+      {InstallCheck::Ok, SetupExitCode::Installed},
+  };
+  for (auto [check, code] : checks)
+    EXPECT_EQ(ToExitCode(InstallCheckExitCode(check)), ToExitCode(code)) << static_cast<int>(check);
+  const std::pair<PackageResult, SetupExitCode> results[] = {
+      {PKG_DONE, SetupExitCode::Installed},
+      {PKG_BAD_HEADER, SetupExitCode::DamagedPackage},
+      {PKG_BAD_DIGEST, SetupExitCode::DamagedPackage},
+      {PKG_BAD_SIZE, SetupExitCode::DamagedPackage},
+      {PKG_DECODE_FAILED, SetupExitCode::ExtractionFailed},
+      {static_cast<PackageResult>(99), SetupExitCode::DamagedPackage},
+  };
+  for (auto [result, code] : results)
+    EXPECT_EQ(ToExitCode(ReactToResult(result).exitCode), ToExitCode(code)) << static_cast<int>(result);
+}
+
+}  // namespace
+}  // namespace setup
