@@ -1,8 +1,8 @@
 #include "ui/main_form.h"
 
 #include "actions/registration.h"
+#include "base/thread.h"
 #include "forms/application.h"
-#include "forms/thread.h"
 #include "forms/region.h"
 #include "package/package.h"
 #include "platform/codepage.h"

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "actions/action_context.h"
+#include "base/string_list.h"
+#include "base/thread.h"
 #include "envcheck/env_check.h"
 #include "forms/check_box.h"
 #include "forms/edit.h"
@@ -25,8 +27,6 @@
 #include "forms/label.h"
 #include "forms/panel.h"
 #include "forms/progress_bar.h"
-#include "forms/string_list.h"
-#include "forms/thread.h"
 #include "forms/timer.h"
 #include "package/decode_thread.h"
 #include "platform/seams.h"

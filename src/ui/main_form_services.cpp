@@ -32,7 +32,7 @@ TMainFormServices TMainFormServices::Standard() {
     SaveUninstallData(session, seams.files);
   };
   s.writeUninstallInfo = [](const InstallSession& session, const Seams& seams) {
-    WriteUninstallInfo(session, seams.registry);
+    WriteUninstallInfo(session, seams.files, seams.registry);
   };
   s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
   s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);

@@ -12,7 +12,7 @@
 #include "actions/action_context.h"
 #include "actions/launch.h"
 #include "actions/registration.h"
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "package/decode_thread.h"
 #include "platform/codepage.h"
 #include "platform/libraries_host.h"
@@ -234,9 +234,9 @@ PlannedValue DescribeValue(const std::string& name, const setup::RegValue& value
 constexpr const char16_t* kSettingKeys[] = {u"InstallDateTime", u"HardwareID", u"Channel", u"MainVersion",
                                             u"ProductID"};
 
-std::map<std::u16string, std::u16string> ReadSettings(const std::u16string& file) {
+std::map<std::u16string, std::u16string> ReadSettings(setup::IFileSystem& files, const std::u16string& file) {
   std::map<std::u16string, std::u16string> values;
-  setup::TConfig config;
+  setup::TConfig config(files);
   config.Open(file);
   for (const char16_t* key : kSettingKeys) {
     // A value can never be this text: the encoding gives hexadecimal digits or nothing.
@@ -315,16 +315,16 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   // The result handler: registration (its unattended end runs the finish handler), manifest,
   // uninstall entry.
   const std::u16string settingsFile = session.InstallPath + u"Data\\User.dat";
-  const auto settingsBefore = ReadSettings(settingsFile);
+  const auto settingsBefore = ReadSettings(files, settingsFile);
   UnattendedView view;
   setup::TStringList execList;
   setup::ActionContext context{session, view, execList, seams};
   view.context = &context;
   setup::InstallActions(context);
   setup::SaveUninstallData(session, files);
-  setup::WriteUninstallInfo(session, registry);
+  setup::WriteUninstallInfo(session, files, registry);
 
-  for (const auto& [key, value] : ReadSettings(settingsFile)) {
+  for (const auto& [key, value] : ReadSettings(files, settingsFile)) {
     const auto before = settingsBefore.find(key);
     if (before == settingsBefore.end() || before->second != value)
       plan.settings.push_back({ToUtf8(settingsFile), "BaseInfo", ToUtf8(key), ToUtf8(value)});
