@@ -10,6 +10,21 @@
 namespace setup {
 namespace {
 
+// Holds the file system's flag for one operation.
+class Hold {
+ public:
+  explicit Hold(std::atomic_flag& busy) : busy_(busy) {
+    while (busy_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Hold() { busy_.clear(std::memory_order_release); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  std::atomic_flag& busy_;
+};
+
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // `key` lies strictly below the folder `folderKey`.
@@ -70,7 +85,7 @@ OsResult MemoryFileSystem::Missing(const std::u16string& key) const {
 bool MemoryFileSystem::FileExists(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name || name->asFolder) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   const auto it = entries_.find(name->key);
   return it != entries_.end() && !it->second.folder;
 }
@@ -78,14 +93,14 @@ bool MemoryFileSystem::FileExists(const std::u16string& path) {
 bool MemoryFileSystem::DirectoryExists(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   return FolderAt(name->key);
 }
 
 OsResult MemoryFileSystem::MakeFolder(const std::u16string& path, bool protectedDir) {
   const auto name = Normalise(path);
   if (!name) return FailedWith(kErrorPathNotFound);
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   if (IsDriveRoot(name->key) || entries_.count(name->key)) return FailedWith(kErrorAlreadyExists);
   if (!FolderAt(ParentKey(name->key))) return FailedWith(kErrorPathNotFound);
   Entry& entry = entries_[name->key];
@@ -102,7 +117,7 @@ OsResult MemoryFileSystem::CreateProtectedDir(const std::u16string& path) { retu
 OsResult MemoryFileSystem::DeleteFile(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name) return FailedWith(kErrorPathNotFound);
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   if (IsDriveRoot(name->key)) return FailedWith(kErrorAccessDenied);
   const auto it = entries_.find(name->key);
   if (it == entries_.end()) return Missing(name->key);
@@ -116,7 +131,7 @@ OsResult MemoryFileSystem::MoveFile(const std::u16string& from, const std::u16st
   const auto source = Normalise(from);
   const auto target = Normalise(to);
   if (!source || !target) return FailedWith(kErrorPathNotFound);
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   if (IsDriveRoot(source->key) || IsDriveRoot(target->key)) return FailedWith(kErrorAccessDenied);
   const auto it = entries_.find(source->key);
   if (it == entries_.end()) return Missing(source->key);
@@ -150,7 +165,7 @@ OsResult MemoryFileSystem::MoveFile(const std::u16string& from, const std::u16st
 }
 
 OsResult MemoryFileSystem::ScheduleDeleteAtReboot(const std::u16string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   rebootDeletes_.push_back(path);
   return kOsSuccess;
 }
@@ -160,7 +175,7 @@ void MemoryFileSystem::SaveToFile(const std::u16string& path, const void* data, 
   const auto name = Normalise(path);
   const std::string what = "cannot create file: " + ToUtf8(path);
   if (!name) throw OsError(what, FailedWith(kErrorPathNotFound));
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   if (FolderAt(name->key)) throw OsError(what, FailedWith(kErrorAccessDenied));
   if (!FolderAt(ParentKey(name->key))) throw OsError(what, FailedWith(kErrorPathNotFound));
   if (name->asFolder) throw OsError(what, FailedWith(kErrorInvalidName));
@@ -173,7 +188,7 @@ void MemoryFileSystem::SaveToFile(const std::u16string& path, const void* data, 
 OsValue<std::string> MemoryFileSystem::ReadFile(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name) return FailedWith(kErrorPathNotFound);
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   if (FolderAt(name->key)) return FailedWith(kErrorAccessDenied);
   const auto it = entries_.find(name->key);
   if (it == entries_.end()) return Missing(name->key);
@@ -186,7 +201,7 @@ bool MemoryFileSystem::IsAbsolutePath(const std::u16string& path) { return IsWin
 bool MemoryFileSystem::IsLink(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name) return false;
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   const auto it = entries_.find(name->key);
   return it != entries_.end() && it->second.link;
 }
@@ -208,7 +223,7 @@ void MemoryFileSystem::MakeFoldersAbove(const Name& name) {
 void MemoryFileSystem::AddFile(const std::u16string& path, std::string bytes) {
   const auto name = Normalise(path);
   if (!name || IsDriveRoot(name->key)) throw std::invalid_argument("not a file path: " + ToUtf8(path));
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   MakeFoldersAbove(*name);
   const std::u16string spelling = Spelled(*name);
   Entry& entry = entries_[name->key];
@@ -220,7 +235,7 @@ void MemoryFileSystem::AddFile(const std::u16string& path, std::string bytes) {
 void MemoryFileSystem::AddLink(const std::u16string& path) {
   const auto name = Normalise(path);
   if (!name || IsDriveRoot(name->key)) throw std::invalid_argument("not a link path: " + ToUtf8(path));
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   MakeFoldersAbove(*name);
   const std::u16string spelling = Spelled(*name);
   Entry& entry = entries_[name->key];
@@ -233,14 +248,14 @@ void MemoryFileSystem::AddLink(const std::u16string& path) {
 std::optional<MemoryFileSystem::Entry> MemoryFileSystem::Find(const std::u16string& path) const {
   const auto name = Normalise(path);
   if (!name) return std::nullopt;
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   const auto it = entries_.find(name->key);
   if (it == entries_.end()) return std::nullopt;
   return it->second;
 }
 
 std::vector<MemoryFileSystem::Entry> MemoryFileSystem::Entries() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   std::vector<Entry> out;
   out.reserve(entries_.size());
   for (const auto& [key, entry] : entries_) out.push_back(entry);
@@ -248,7 +263,7 @@ std::vector<MemoryFileSystem::Entry> MemoryFileSystem::Entries() const {
 }
 
 std::vector<std::u16string> MemoryFileSystem::RebootDeletes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const Hold hold(busy_);
   return rebootDeletes_;
 }
 

@@ -22,12 +22,12 @@
 // - SaveToFile keeps the last-write time it was given (none: "the time of writing").
 // The settings file's INI layer is our reader/writer on these files (IFileSystem::OpenIniFile).
 // Safe to use from several threads (the extraction worker and the main thread): each operation
-// holds a lock.
+// holds a spin lock for its few steps (no std::mutex: the Windows toolchain's library has none).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,7 +103,7 @@ class MemoryFileSystem final : public IFileSystem {
   OsResult MakeFolder(const std::u16string& path, bool protectedDir);
   void MakeFoldersAbove(const Name& name);
 
-  mutable std::mutex mutex_;
+  mutable std::atomic_flag busy_;  // clear: no operation under way
   std::map<std::u16string, Entry> entries_;  // by key; drive roots are not entries
   std::vector<std::u16string> rebootDeletes_;
 };
