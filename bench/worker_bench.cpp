@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/thread.h"
 #include "file_package_bytes.h"
-#include "forms/thread.h"
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"

@@ -1,47 +1,27 @@
 // The settings file: the INI reader on any file content, the value codec on every value it finds,
-// and a write that must read back. Input: the bytes of the settings file.
-#include <stdlib.h>
-#include <unistd.h>
-
+// and a write that must read back. Input: the bytes of the settings file, held by the in-memory
+// file system (the INI layer reads and writes it through that seam, as it does any file's).
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/memory_filesystem.h"
 #include "settings/config.h"
-
-namespace {
-
-// One scratch file per process, rewritten for each input.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_settings_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool codePageSet = (setup::SetHostAnsiCodePage(setup::kCodePageGbk), true);
   (void)codePageSet;
-  std::FILE* f = std::fopen(ScratchFile().c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  const std::u16string fileName = u"C:\\Ostravin\\Data\\User.dat";
+  setup::MemoryFileSystem files;
+  files.AddFile(fileName, std::string(reinterpret_cast<const char*>(data), size));
 
-  const std::u16string fileName = setup::FromUtf8(ScratchFile());
-  const std::unique_ptr<setup::IIniFile> ini = setup::CreateIniFile(fileName);
+  const std::unique_ptr<setup::IIniFile> ini = files.OpenIniFile(fileName);
   for (const std::u16string& section : ini->ReadSections())
     for (const std::u16string& key : ini->ReadSectionKeys(section))
       setup::TConfig::DecodeValue(ini->ReadString(section, key, u" "));
 
-  setup::TConfig config;
+  setup::TConfig config(files);
   config.Open(fileName);
   config.ReadString(u"BaseInfo", u"Channel", u" ");
   // What is written reads back, whatever the file held before.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "forms/string_list.h"
+#include "base/string_list.h"
 #include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "forms/string_list.h"
+#include "base/string_list.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
 

@@ -60,7 +60,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
   IRegistry& registry = context.seams.registry;
 
   view.SetStatus(u"设置基本信息......");
-  TConfig config;
+  TConfig config(context.seams.files);
   config.Open(SettingsFile(session));
   // As for the worker's files: no write through a link inside the install folder.
   const bool settingsLinked = !FirstLinkBelow(session.InstallPath, SettingsFile(session), context.seams.files).empty();
@@ -120,9 +120,9 @@ SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem&
 
 bool HoldsExtractedFiles(const TStringList* fileList) { return fileList && fileList->Count() > 1; }
 
-bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry) {
+bool WriteUninstallInfo(const InstallSession& session, IFileSystem& files, IRegistry& registry) {
   const std::u16string& installPath = session.InstallPath;
-  TConfig config;
+  TConfig config(files);
   config.Open(SettingsFile(session));
   std::u16string version;
   Guarded([&] { version = config.ReadString(kBaseInfo, u"MainVersion", u""); });

@@ -52,8 +52,8 @@ bool HoldsExtractedFiles(const TStringList* fileList);
 
 // The entry in the Windows list of installed programs (HKEY_LOCAL_MACHINE uninstall key):
 // DisplayIcon, DisplayName, DisplayVersion, HelpLink, Publisher, UninstallString (REG_SZ),
-// NoModify, NoRepair (REG_DWORD 1); the paths are in the session's InstallPath. Returns whether
-// every value was written.
-bool WriteUninstallInfo(const InstallSession& session, IRegistry& registry);
+// NoModify, NoRepair (REG_DWORD 1); the paths are in the session's InstallPath, the version is
+// MainVersion of the settings file in `files`. Returns whether every value was written.
+bool WriteUninstallInfo(const InstallSession& session, IFileSystem& files, IRegistry& registry);
 
 }  // namespace setup

@@ -55,7 +55,7 @@ DetectResult DetectInstallation(InstallSession& session, const Seams& seams, con
 
   std::u16string installedVersion;
   {
-    TConfig config;
+    TConfig config(seams.files);
     config.Open(session.sOldPath + u"Data\\User.dat");
     installedVersion = config.ReadString(u"BaseInfo", u"MainVersion", u"");
   }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "package/package.h"
 #include "platform/seams.h"
 #include "session/install_session.h"

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/thread.h"
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/timer.h"
@@ -7,8 +8,23 @@
 
 namespace setup {
 
-TApplication& Application() {
+namespace {
+
+// What escapes a thread's body (base/thread.h) is shown like what escapes a callback: on the main
+// thread, and the run ends.
+void ShowThreadException(const std::u16string& message) { Application().ShowException(message); }
+
+// Called once: the one application, made the threads' handler as it is made.
+TApplication& MakeApplication() {
   static TApplication app;
+  SetThreadExceptionHandler(&ShowThreadException);
+  return app;
+}
+
+}  // namespace
+
+TApplication& Application() {
+  static TApplication& app = MakeApplication();
   return app;
 }
 

@@ -4,9 +4,9 @@
 #include <deque>
 #include <mutex>
 
+#include "base/thread.h"
 #include "forms/application.h"
 #include "forms/form.h"
-#include "forms/thread.h"
 #include "forms/timer.h"
 
 namespace setup {

@@ -33,8 +33,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/memory_stream.h"
-#include "forms/thread.h"
+#include "base/memory_stream.h"
+#include "base/thread.h"
 #include "package/package.h"
 #include "package/run_folders.h"
 #include "package/unpack_thread.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/memory_stream.h"
+#include "base/memory_stream.h"
 #include "platform/ready_count.h"
 #include "session/package_bytes.h"
 

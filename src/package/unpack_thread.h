@@ -11,8 +11,8 @@
 //   result of a cancelled run is PKG_DECODE_FAILED.
 #pragma once
 
-#include "forms/memory_stream.h"
-#include "forms/thread.h"
+#include "base/memory_stream.h"
+#include "base/thread.h"
 #include "package/package.h"
 #include "platform/ready_count.h"
 #include "session/package_bytes.h"

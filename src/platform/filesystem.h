@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/ini_file.h"
 #include "platform/os_result.h"
 
 #ifdef _WIN32
@@ -59,6 +61,13 @@ class IFileSystem {
   // The path exists and is a reparse point (junction, symbolic link, mount point; on the host a
   // symbolic link), looked at itself, not followed: a folder that leads somewhere else.
   virtual bool IsLink(const std::u16string& path) = 0;
+
+  // The INI accessor of the file `path` of this file system (platform/ini_file.h); creating it
+  // touches no file. By default our INI reader/writer working through this seam's ReadFile and
+  // SaveToFile, so a wrapper or a fake holds the settings file with its other files; the Windows
+  // file system gives the profile-string functions instead. A wrapper of the Windows file system
+  // forwards this call. The accessor must not outlive this object.
+  virtual std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& path);
 };
 
 IFileSystem& SystemFileSystem();

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
+#include "platform/ini_file_win32.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
@@ -138,6 +139,9 @@ class FileSystemWin32 : public IFileSystem {
     const DWORD a = ::GetFileAttributesW(W(path));
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
   }
+
+  // The profile-string functions: the file stays in the form the product and the system read.
+  std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& path) override { return OpenProfileIniFile(path); }
 };
 
 }  // namespace

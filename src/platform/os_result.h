@@ -9,9 +9,9 @@
 //   user's answer (the folder picker, cancelled). They do not throw for a refusal of the system.
 // - Two kinds of helper throw, because the parts they stand for throw where the setup expects it:
 //   IFileSystem::SaveToFile, the memory stream's save, throws OsError with the Win32 code; the
-//   form library throws where its classes do (std::bad_alloc from a stream that cannot grow,
-//   std::runtime_error from a thread that cannot start, IniWriteError from a refused settings
-//   write). Anything else throws only for a programming error (a layout row for a control that
+//   base types and the INI layer throw where their classes do (std::bad_alloc from a stream that
+//   cannot grow, std::runtime_error from a thread that cannot start, IniWriteError from a refused
+//   settings write). Anything else throws only for a programming error (a layout row for a control that
 //   lacks the column, a code page the host cannot convert).
 // - A caller of a throwing helper catches at the step that may fail on its own (the worker's
 //   guarded write, each registration step, each install command); no exception crosses a thread

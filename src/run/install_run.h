@@ -32,8 +32,8 @@
 #include <string>
 
 #include "actions/action_context.h"
-#include "forms/string_list.h"
-#include "forms/thread.h"
+#include "base/string_list.h"
+#include "base/thread.h"
 #include "package/decode_thread.h"
 #include "platform/seams.h"
 #include "platform/volumes.h"

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ini_file.h"
+
 namespace setup {
 
 class ReportingSeams::Files : public IFileSystem {
@@ -51,6 +53,8 @@ class ReportingSeams::Files : public IFileSystem {
   OsValue<std::string> ReadFile(const std::u16string& p) override { return inner_.ReadFile(p); }
   bool IsAbsolutePath(const std::u16string& p) override { return inner_.IsAbsolutePath(p); }
   bool IsLink(const std::u16string& p) override { return inner_.IsLink(p); }
+  // The settings file is the inner file system's (on Windows the profile-string functions).
+  std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& p) override { return inner_.OpenIniFile(p); }
 
  private:
   IFileSystem& inner_;

@@ -20,7 +20,7 @@ RunServices RunServices::Standard() {
     SaveUninstallData(session, seams.files);
   };
   s.writeUninstallInfo = [](const InstallSession& session, const Seams& seams) {
-    WriteUninstallInfo(session, seams.registry);
+    WriteUninstallInfo(session, seams.files, seams.registry);
   };
   s.doWinExec = [](ActionContext& context, const std::u16string& arguments) { DoWinExec(context, arguments); };
   return s;

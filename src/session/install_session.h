@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/memory_stream.h"
-#include "forms/string_list.h"
+#include "base/memory_stream.h"
+#include "base/string_list.h"
 #include "session/package_bytes.h"
 #include "session/install_state.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "forms/memory_stream.h"
+#include "base/memory_stream.h"
 #include "platform/os_result.h"
 
 namespace setup {

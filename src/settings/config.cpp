@@ -13,7 +13,7 @@ void TConfig::Open(const std::u16string& fileName) {
   if (fileName == sFileName) return;
   pIni.reset();
   sFileName = fileName;
-  pIni = CreateIniFile(sFileName);
+  pIni = files_.OpenIniFile(sFileName);
 }
 
 std::u16string TConfig::ReadString(const std::u16string& section, const std::u16string& key,

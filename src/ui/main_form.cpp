@@ -5,7 +5,7 @@
 
 #include "forms/application.h"
 #include "forms/region.h"
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "forms/application.h"
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "run/install_rules.h"
 
 namespace setup {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/string_list.h"
+#include "base/string_list.h"
 
 namespace setup {
 

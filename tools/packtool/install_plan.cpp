@@ -1,12 +1,8 @@
 #include "install_plan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,9 +10,10 @@
 
 #include "actions/registration.h"
 #include "envcheck/env_check.h"
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "platform/codepage.h"
 #include "platform/libraries_host.h"
+#include "platform/memory_filesystem.h"
 #include "platform/paths.h"
 #include "platform/processes_host.h"
 #include "platform/registry_host.h"
@@ -30,62 +27,10 @@
 namespace packtool {
 namespace {
 
-namespace fs = std::filesystem;
 using setup::FromAnsi;
 using setup::ToUtf8;
 
 std::string AnsiToUtf8(const std::string& ansi) { return ToUtf8(FromAnsi(ansi)); }
-
-// The current folder for the length of the run, and a fresh temporary folder that stands for the
-// machine's root; both are undone when the run ends, however it ends.
-class MachineRoot {
- public:
-  MachineRoot() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/packtool-plan.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw ToolError(kExitUnwritable, "plan: cannot make a temporary folder");
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-    // Every drive exists, as the drives a path can name do on a machine; the setup creates the
-    // folders below a drive, never the drive.
-    for (char drive = 'A'; drive <= 'Z'; ++drive) fs::create_directory(std::string(1, drive) + ":");
-  }
-  ~MachineRoot() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(root_, ignored);
-  }
-  MachineRoot(const MachineRoot&) = delete;
-  MachineRoot& operator=(const MachineRoot&) = delete;
-
- private:
-  fs::path root_;
-  fs::path previous_;
-};
-
-// The host file system, reading the setup's own paths ("C:\\...") relative to the plan's folder.
-class PlanFiles : public setup::IFileSystem {
- public:
-  bool FileExists(const std::u16string& p) override { return real().FileExists(p); }
-  bool DirectoryExists(const std::u16string& p) override { return real().DirectoryExists(p); }
-  setup::OsResult CreateDir(const std::u16string& p) override { return real().CreateDir(p); }
-  setup::OsResult CreateProtectedDir(const std::u16string& p) override { return real().CreateProtectedDir(p); }
-  setup::OsResult DeleteFile(const std::u16string& p) override { return real().DeleteFile(p); }
-  setup::OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
-    return real().MoveFile(from, to);
-  }
-  setup::OsResult ScheduleDeleteAtReboot(const std::u16string& p) override { return real().ScheduleDeleteAtReboot(p); }
-  void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
-    real().SaveToFile(p, data, size, t);
-  }
-  setup::OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
-  bool IsAbsolutePath(const std::u16string& p) override { return setup::IsWindowsAbsolutePath(p); }
-  bool IsLink(const std::u16string& p) override { return real().IsLink(p); }
-
- private:
-  static setup::IFileSystem& real() { return setup::SystemFileSystem(); }
-};
 
 class PlanClock : public setup::IClock {
  public:
@@ -233,9 +178,9 @@ PlannedValue DescribeValue(const std::string& name, const setup::RegValue& value
 constexpr const char16_t* kSettingKeys[] = {u"InstallDateTime", u"HardwareID", u"Channel", u"MainVersion",
                                             u"ProductID"};
 
-std::map<std::u16string, std::u16string> ReadSettings(const std::u16string& file) {
+std::map<std::u16string, std::u16string> ReadSettings(setup::IFileSystem& files, const std::u16string& file) {
   std::map<std::u16string, std::u16string> values;
-  setup::TConfig config;
+  setup::TConfig config(files);
   config.Open(file);
   for (const char16_t* key : kSettingKeys) {
     // A value can never be this text: the encoding gives hexadecimal digits or nothing.
@@ -269,7 +214,6 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   setup::InitSynchronize();
   if (options.installDir.find('"') != std::string::npos)
     throw ToolError(kExitUsage, "plan: an install folder cannot hold a double quote");
-  MachineRoot machine;
 
   InstallPlan plan;
   plan.x64 = options.x64;
@@ -282,8 +226,8 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   setup::HostShellLinks links;
   setup::HostLibraries libraries;
   PlanClock clock;
-  // The plan's paths are the setup's own ("C:\\..."), read relative to the plan's folder.
-  PlanFiles files;
+  // The machine's files, in memory: every drive exists, nothing is written to the disk.
+  setup::MemoryFileSystem files;
   const setup::Seams seams{files, registry, folders, processes, links, libraries, clock};
   // Every drive has room: the plan shows what the setup does, not whether a disk can take it.
   setup::HostVolumes volumes;
@@ -326,10 +270,10 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   // The result handler: registration (its unattended end runs the finish), manifest, uninstall
   // entry.
   const std::u16string settingsFile = s.InstallPath + u"Data\\User.dat";
-  const auto settingsBefore = ReadSettings(settingsFile);
+  const auto settingsBefore = ReadSettings(files, settingsFile);
   run.OnWorkerResult(code, driver.handedBack);
 
-  for (const auto& [key, value] : ReadSettings(settingsFile)) {
+  for (const auto& [key, value] : ReadSettings(files, settingsFile)) {
     const auto before = settingsBefore.find(key);
     if (before == settingsBefore.end() || before->second != value)
       plan.settings.push_back({ToUtf8(settingsFile), "BaseInfo", ToUtf8(key), ToUtf8(value)});

@@ -8,10 +8,9 @@
 // run does in its order.
 //
 // The seams:
-// - Files: the host file system, working in a fresh temporary folder that stands for the root of
-//   the machine: the host seams read the Windows path C:\X as the relative path "C:/X", and the run
-//   makes the temporary folder the current one, so the files land under "<temp>/C:/" and the
-//   settings file is read and written there by the setup's INI code. Every write is recorded.
+// - Files: an in-memory file system (platform/memory_filesystem.h) in which every drive exists;
+//   the settings file is read and written there through the same seam. Nothing is written to the
+//   disk and no process-wide state (current folder) changes. Every write is recorded.
 // - Registry: the in-memory HostRegistry, with every key and value write recorded in order.
 // - Special folders: a map of the machine's folder layout (below), each overridable.
 // - Links and program starts: recorded, nothing is started or saved as a .lnk.
@@ -30,7 +29,8 @@
 //   38 Program Files  C:\Program Files (x86)                C:\Program Files
 //   43 Common Files   C:\Program Files (x86)\Common Files   C:\Program Files\Common Files
 //
-// Runs on the build host only (host seams); not thread-safe (it changes the current folder).
+// Runs on the build host only (host seams). One plan at a time per process: the host code page is
+// set for the run.
 #pragma once
 
 #include <cstdint>

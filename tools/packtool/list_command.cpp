@@ -7,8 +7,8 @@
 
 #include "actions/install_command.h"
 #include "archive_reader.h"
+#include "base/string_list.h"
 #include "cli.h"
-#include "forms/string_list.h"
 #include "file_io.h"
 #include "package/archive_format.h"
 #include "package/little_endian.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/memory_stream.h"
+#include "base/memory_stream.h"
 #include "package/package.h"
 
 namespace packtool {

@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
 #include "settings/config.h"
 #include "tool_error.h"
 
@@ -87,7 +88,7 @@ int Set(const std::vector<std::string>& args, std::FILE*) {
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (ec) throw ToolError(kExitUnwritable, "settings: cannot create the folder " + ToUtf8(parent.u16string()));
-  TConfig config;
+  TConfig config(setup::SystemFileSystem());
   config.Open(file);
   try {
     config.WriteString(section, key, value);
@@ -100,7 +101,7 @@ int Set(const std::vector<std::string>& args, std::FILE*) {
 int Get(const std::vector<std::string>& args, std::FILE* out) {
   if (args.size() != 4) throw ToolError(kExitUsage, "settings get needs <file> <section> <key>");
   const std::u16string file = FilePath(args[1]);
-  TConfig config;
+  TConfig config(setup::SystemFileSystem());
   config.Open(file);
   const std::u16string value = config.ReadString(Name(args[2], "section"), Name(args[3], "key"), kMissing);
   if (value == kMissing) {
@@ -131,7 +132,7 @@ int Dump(const std::vector<std::string>& args, std::FILE* out) {
   std::vector<std::string> names(std::begin(kKnownNames), std::end(kKnownNames));
   names.insert(names.end(), args.begin() + 2, args.end());
 
-  const auto ini = setup::CreateIniFile(file);
+  const auto ini = setup::SystemFileSystem().OpenIniFile(file);
   std::string text;
   for (const auto& section : ini->ReadSections()) {
     text += '[';

@@ -47,6 +47,10 @@ class FakeFileSystem : public IFileSystem {
   }
   bool IsAbsolutePath(const std::u16string& path) override { return IsWindowsAbsolutePath(path); }
   bool IsLink(const std::u16string& path) override { return links.count(path) != 0; }
+  // The settings file is a real file in the fixture's install folder on disk.
+  std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& path) override {
+    return SystemFileSystem().OpenIniFile(path);
+  }
 
   std::set<std::u16string> files;
   std::set<std::u16string> dirs;

@@ -15,12 +15,12 @@ class RegistrationTest : public ActionsTest {
     std::filesystem::create_directory(dir_ / "Data");
   }
   void WriteSetting(const std::u16string& key, const std::u16string& value) {
-    TConfig config;
+    TConfig config(files);
     config.Open(InstallPath + u"Data\\User.dat");
     config.WriteString(u"BaseInfo", key, value);
   }
   std::u16string ReadSetting(const std::u16string& key) {
-    TConfig config;
+    TConfig config(files);
     config.Open(InstallPath + u"Data\\User.dat");
     return config.ReadString(u"BaseInfo", key, u"<none>");
   }
@@ -185,7 +185,7 @@ TEST_F(RegistrationTest, NothingIsWrittenThroughALinkInTheInstallFolder) {
 
 TEST_F(RegistrationTest, UninstallEntry) {
   WriteSetting(u"MainVersion", u"3.2.1.0");
-  EXPECT_TRUE(WriteUninstallInfo(session, registry));
+  EXPECT_TRUE(WriteUninstallInfo(session, files, registry));
   const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick";
   const std::string p = Path8();
   const struct {
@@ -214,7 +214,7 @@ TEST_F(RegistrationTest, UninstallEntry) {
 }
 
 TEST_F(RegistrationTest, UninstallEntryWithoutVersionIsEmpty) {
-  WriteUninstallInfo(session, registry);
+  WriteUninstallInfo(session, files, registry);
   const auto got = registry.QueryValue(
       RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corbelwick", "DisplayVersion");
   ASSERT_TRUE(got);

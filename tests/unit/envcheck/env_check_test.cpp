@@ -74,7 +74,7 @@ class EnvCheckTest : public ::testing::Test {
                        ansiFolder + std::string(1, '\0'));
   }
   void WriteInstalledVersion(const std::string& ansiFolder, const std::u16string& version) {
-    TConfig config;
+    TConfig config(seams_.files);
     config.Open(FromAnsi(ansiFolder) + u"Data\\User.dat");
     config.WriteString(u"BaseInfo", u"MainVersion", version);
   }

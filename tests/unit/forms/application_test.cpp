@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/thread.h"
 #include "forms/form.h"
-#include "forms/thread.h"
 #include "forms/timer.h"
 
 namespace setup {

@@ -29,7 +29,7 @@ constexpr uint64_t kJan2020 = setup::kFileTimeUnixEpoch + 1577836800ULL * setup:
 std::string SettingsFile() {
   const fs::path file = fs::temp_directory_path() / ("plan-settings-" + std::to_string(::getpid()) + ".dat");
   {
-    setup::TConfig config;
+    setup::TConfig config(setup::SystemFileSystem());
     config.Open(setup::FromUtf8(file.string()));
     config.WriteString(u"BaseInfo", u"Channel", u"shipped");
     config.WriteString(u"BaseInfo", u"MainVersion", u"2.5");

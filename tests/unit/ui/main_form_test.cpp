@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "actions/registration.h"
+#include "base/thread.h"
 #include "forms/application.h"
-#include "forms/thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"

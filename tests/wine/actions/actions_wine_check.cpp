@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     session.FileList->Add(InstallPath + c.to);
   }
   {
-    TConfig config;
+    TConfig config(SystemFileSystem());
     config.Open(InstallPath + u"Data\\User.dat");
     config.WriteString(u"BaseInfo", u"Channel", u"web");
     config.WriteString(u"BaseInfo", u"MainVersion", u"3.2.1.0");
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   Check(result.partnerOffered, "partner program offered");
   Check(!view.events.empty() && view.events.back() == u"finish-page", "finish page shown");
   Check(SaveUninstallData(session, SystemFileSystem()) == SaveManifestResult::Saved, "manifest saved");
-  Check(WriteUninstallInfo(session, SystemRegistry()), "uninstall entry written");
+  Check(WriteUninstallInfo(session, SystemFileSystem(), SystemRegistry()), "uninstall entry written");
 
   // The finish button: the queued programs, in order.
   Check(execList.Count() == 2, "two programs queued");
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
 
   // Settings file: the same install time and hardware id as the registry.
   {
-    TConfig config;
+    TConfig config(SystemFileSystem());
     config.Open(InstallPath + u"Data\\User.dat");
     CheckEq(ToAnsi(config.ReadString(u"BaseInfo", u"InstallDateTime", u"")) + std::string(1, '\0'), installTime.data,
             "InstallDateTime equals InstallTime");

@@ -52,7 +52,7 @@ int Usage() {
 int wmain(int argc, wchar_t** argv) {
   const std::u16string mode = Arg(argc, argv, 1);
   if (mode == u"settings" && argc == 4) {
-    TConfig config;
+    TConfig config(SystemFileSystem());
     config.Open(Arg(argc, argv, 2));
     config.WriteString(u"BaseInfo", u"MainVersion", Arg(argc, argv, 3));
     return 0;

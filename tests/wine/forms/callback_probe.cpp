@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/thread.h"
 #include "forms/application.h"
 #include "forms/form.h"
-#include "forms/thread.h"
 #include "forms/timer.h"
 #include "platform/codepage.h"
 #include "startup/startup.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "package/decode_thread.h"
 #include "package/package.h"
 #include "platform/codepage.h"

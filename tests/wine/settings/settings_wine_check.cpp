@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
 #include "platform/registry.h"
 #include "platform/registry_root_win32.h"
 #include "platform/text.h"
@@ -58,7 +59,7 @@ const Setting kSettings[] = {
 };
 
 int ConfigWrite(const std::u16string& file) {
-  TConfig config;
+  TConfig config(SystemFileSystem());
   config.Open(file);
   for (const auto& s : kSettings) config.WriteString(s.section, s.key, s.value);
 
@@ -75,7 +76,7 @@ int ConfigWrite(const std::u16string& file) {
 }
 
 int ConfigRead(const std::u16string& file) {
-  TConfig config;
+  TConfig config(SystemFileSystem());
   config.Open(file);
   for (const auto& s : kSettings) {
     const std::u16string got = config.ReadString(s.section, s.key, u"<missing>");
@@ -87,7 +88,7 @@ int ConfigRead(const std::u16string& file) {
   // the profile functions strip trailing blanks of a default they are given (Windows all of them,
   // wine all but a first one, and wine also strips enclosing quotes).
   const std::u16string defaults[] = {u" ", u"  ", u"a ", u" a", u"\t", u"'quoted'", u""};
-  std::unique_ptr<IIniFile> ini = CreateIniFile(file);
+  std::unique_ptr<IIniFile> ini = SystemFileSystem().OpenIniFile(file);
   for (const std::u16string& def : defaults) {
     const std::u16string quoted = u"'" + def + u"'";
     std::u16string got = config.ReadString(u"BaseInfo", u"InstallDateTime", def);

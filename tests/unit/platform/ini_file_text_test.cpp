@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "settings/config.h"
+#include "platform/filesystem.h"
+#include "platform/ini_file.h"
 #include "unit/settings/temp_dir.h"
 
 namespace setup {
@@ -13,7 +14,7 @@ namespace {
 using IniFileTest = testing::TempDirTest;
 
 TEST_F(IniFileTest, WritesProfileFileLayout) {
-  auto ini = CreateIniFile(U16Path("a.ini"));
+  auto ini = SystemFileSystem().OpenIniFile(U16Path("a.ini"));
   EXPECT_FALSE(std::filesystem::exists(Path("a.ini"))) << "creation does not touch the disk";
   ini->WriteString(u"S1", u"k1", u"v1");
   ini->WriteString(u"S2", u"k1", u"x");
@@ -32,7 +33,7 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
              "\tTabbed\t=\tt\t\n"
              "[Other]\nName=other\n"
              "[INFO]\nLate=in a repeated section\nName=second\n");
-  auto ini = CreateIniFile(U16Path("b.ini"));
+  auto ini = SystemFileSystem().OpenIniFile(U16Path("b.ini"));
   const struct {
     const char16_t* section;
     const char16_t* key;
@@ -73,7 +74,7 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
-  auto ini = CreateIniFile(U16Path("none.ini"));
+  auto ini = SystemFileSystem().OpenIniFile(U16Path("none.ini"));
   EXPECT_EQ(ini->ReadString(u"S", u"K", u"def"), u"def");
   EXPECT_TRUE(ini->ReadSections().empty());
   EXPECT_TRUE(ini->ReadSectionKeys(u"S").empty());
@@ -81,7 +82,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 }
 
 TEST_F(IniFileTest, ValuesReadBackUpTo2047Characters) {
-  auto ini = CreateIniFile(U16Path("long.ini"));
+  auto ini = SystemFileSystem().OpenIniFile(U16Path("long.ini"));
   const std::u16string value(3000, u'7');
   ini->WriteString(u"S", u"K", value);
   EXPECT_EQ(ini->ReadString(u"S", u"K", u""), value.substr(0, 2047)) << "written whole, read up to 2047";
@@ -91,7 +92,7 @@ TEST_F(IniFileTest, ValuesReadBackUpTo2047Characters) {
 
 TEST_F(IniFileTest, KeepsUtf16FilesUtf16) {
   WriteBytes("w.ini", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0-N\r\0\n\0", 22));
-  auto ini = CreateIniFile(U16Path("w.ini"));
+  auto ini = SystemFileSystem().OpenIniFile(U16Path("w.ini"));
   EXPECT_EQ(ini->ReadString(u"S", u"k", u""), u"\u4E2D") << "UTF-16LE after a byte-order mark";
   ini->WriteString(u"S", u"n", u"1");
   EXPECT_EQ(ReadBytes("w.ini"), std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0-N\r\0\n\0n\0=\0001\0\r\0\n\0", 32));
@@ -99,19 +100,19 @@ TEST_F(IniFileTest, KeepsUtf16FilesUtf16) {
 
 TEST_F(IniFileTest, BackslashPathsAndRefusedWrites) {
   std::filesystem::create_directory(Path("Data"));
-  auto ini = CreateIniFile(FromUtf8(dir_.string()) + u"\\Data\\User.dat");
+  auto ini = SystemFileSystem().OpenIniFile(FromUtf8(dir_.string()) + u"\\Data\\User.dat");
   ini->WriteString(u"S", u"K", u"V");
   EXPECT_TRUE(std::filesystem::exists(Path("Data/User.dat"))) << "backslashes are folder separators";
 
   const std::u16string missing = U16Path("NoFolder") + u"/User.dat";
-  auto refused = CreateIniFile(missing);
+  auto refused = SystemFileSystem().OpenIniFile(missing);
   try {
     refused->WriteString(u"S", u"K", u"V");
     ADD_FAILURE() << "a write into a missing folder must fail";
   } catch (const IniWriteError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + ToUtf8(missing));
   }
-  EXPECT_THROW(CreateIniFile(U16Path("Data"))->WriteString(u"S", u"K", u"V"), IniWriteError)
+  EXPECT_THROW(SystemFileSystem().OpenIniFile(U16Path("Data"))->WriteString(u"S", u"K", u"V"), IniWriteError)
       << "the name of a folder";
 }
 

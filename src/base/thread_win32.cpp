@@ -7,7 +7,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "forms/thread.h"
+#include "base/thread.h"
 #include "platform/win32_handles.h"
 
 namespace setup {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "forms/string_list.h"
+#include "base/string_list.h"
 #include "platform/codepage.h"
 
 namespace setup {

@@ -1,5 +1,6 @@
 // A worker thread with calls synchronised with the main thread, like the form library's thread
-// class.
+// class. A base type: no window of the form library is needed to run one (packtool's plan runs
+// the extraction worker without any).
 //
 // Contracts:
 // - A derived class overrides Execute() and calls Start() as the last statement of its own
@@ -7,10 +8,11 @@
 // - When FreeOnTerminate is true the object deletes itself on its own thread after Execute()
 //   returns; its creator must keep no reference. Otherwise the owner deletes it, and the
 //   destructor waits for Execute() to return first.
-// - No exception crosses the thread: one that escapes Execute() is handed to the main thread,
-//   where the application's handler shows it and ends the application (TApplication::
-//   HandleException); the thread waits for that, then ends. FatalException() tells that it
-//   happened, for objects that are not freed on terminate.
+// - No exception crosses the thread: the text of one that escapes Execute() is handed to the
+//   main thread with a synchronised call to the handler installed with SetThreadExceptionHandler
+//   (the form library's application installs its own: it shows the text and ends the
+//   application); the thread waits for that, then ends. Without a handler nothing is handed over.
+//   FatalException() tells that it happened, for objects that are not freed on terminate.
 // - Synchronize(call) runs `call` on the main thread and blocks the caller until it has run. An
 //   exception thrown by `call` is caught on the main thread and thrown again in the caller, so it
 //   never escapes the main thread's message loop. Called on the main thread it runs at once.
@@ -32,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace setup {
 
@@ -83,5 +86,13 @@ bool IsMainThread();
 // waiting, waits up to `timeoutMs` for one first. Windows: does not wait (the hidden window runs
 // them from any message loop anyway). Call on the main thread only.
 bool CheckSynchronize(int timeoutMs = 0);
+
+// Receives, on the main thread, the text (CurrentExceptionText) of an exception that escaped a
+// thread's Execute(). Must not throw.
+using ThreadExceptionHandler = void (*)(const std::u16string& message);
+// Installs the handler of every thread of the process from now on (nullptr: none) and returns
+// the one it replaces. One per process, as there is one main thread: install it on the main
+// thread before the threads it is meant for start.
+ThreadExceptionHandler SetThreadExceptionHandler(ThreadExceptionHandler handler);
 
 }  // namespace setup

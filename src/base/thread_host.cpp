@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "forms/thread.h"
+#include "base/thread.h"
 
 namespace setup {
 namespace {

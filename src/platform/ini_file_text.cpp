@@ -1,18 +1,20 @@
-// The INI layer on systems without the Windows profile functions. It keeps their rules:
+// Our INI reader/writer over a file-system seam (every file system but the Windows one, which
+// uses the profile functions themselves). It keeps their rules:
 // "[section]" header lines and "key=value" lines, names matched without regard to case (blanks
 // around names and values ignored, one pair of enclosing quotes stripped from a value), only the
 // first of repeated sections seen, the caller's default for a missing key, at most 2047
 // characters per value read. Files are read and
 // written in the ANSI code page with CR LF line ends, or as UTF-16LE when the file starts with a
 // UTF-16 byte-order mark. A write rewrites the whole file and keeps every other line as it was.
-#include <cstdio>
+// Nothing is cached: each call reads the file as it is now.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
+#include "platform/ini_file.h"
 #include "platform/text.h"
-#include "settings/config.h"
 
 namespace setup {
 namespace {
@@ -57,36 +59,17 @@ Line ParseLine(std::u16string_view text) {
   return line;
 }
 
-std::string HostPath(const std::u16string& fileName) {
-  std::u16string p = fileName;
-  for (char16_t& c : p) {
-    if (c == u'\\') c = u'/';
-  }
-  return ToUtf8(p);
-}
-
 // The file's text split into lines, with the encoding it was stored in.
 struct Document {
   std::vector<std::u16string> lines;
   bool utf16 = false;
 };
 
-std::optional<std::string> ReadBytes(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string bytes;
-  char buf[8192];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return bytes;
-}
-
-Document Load(const std::string& path) {
+// A file that cannot be read (missing, a folder, refused) reads as an empty one, as the profile
+// functions read it.
+Document Load(IFileSystem& files, const std::u16string& path) {
   Document doc;
-  const auto bytes = ReadBytes(path);
+  const auto bytes = files.ReadFile(path);
   if (!bytes) return doc;
   std::u16string text;
   if (bytes->size() >= 2 && static_cast<uint8_t>((*bytes)[0]) == 0xFF && static_cast<uint8_t>((*bytes)[1]) == 0xFE) {
@@ -110,7 +93,8 @@ Document Load(const std::string& path) {
   return doc;
 }
 
-bool Save(const std::string& path, const Document& doc) {
+// The file's bytes for `doc`.
+std::string Encode(const Document& doc) {
   std::u16string text;
   for (const auto& line : doc.lines) {
     text += line;
@@ -126,11 +110,7 @@ bool Save(const std::string& path, const Document& doc) {
   } else {
     bytes = ToAnsi(text);
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
+  return bytes;
 }
 
 void AddUnique(std::vector<std::u16string>& names, const std::u16string& name) {
@@ -173,13 +153,13 @@ SectionSpan FindSection(const Document& doc, const std::u16string& section) {
   return span;
 }
 
-class HostIniFile final : public IIniFile {
+class TextIniFile final : public IIniFile {
  public:
-  explicit HostIniFile(std::u16string fileName) : fileName_(std::move(fileName)), path_(HostPath(fileName_)) {}
+  TextIniFile(IFileSystem& files, std::u16string fileName) : files_(files), fileName_(std::move(fileName)) {}
 
   std::u16string ReadString(const std::u16string& section, const std::u16string& key,
                             const std::u16string& def) override {
-    const Document doc = Load(path_);
+    const Document doc = Load(files_, fileName_);
     const SectionSpan span = FindSection(doc, section);
     if (!span.found) return def;
     for (size_t i = span.begin; i < span.end; ++i) {
@@ -192,7 +172,7 @@ class HostIniFile final : public IIniFile {
   }
 
   void WriteString(const std::u16string& section, const std::u16string& key, const std::u16string& value) override {
-    Document doc = Load(path_);
+    Document doc = Load(files_, fileName_);
     const SectionSpan span = FindSection(doc, section);
     if (!span.found) {
       doc.lines.push_back(u"[" + section + u"]");
@@ -212,7 +192,7 @@ class HostIniFile final : public IIniFile {
 
   std::vector<std::u16string> ReadSections() override {
     std::vector<std::u16string> names;
-    for (const auto& text : Load(path_).lines) {
+    for (const auto& text : Load(files_, fileName_).lines) {
       const Line line = ParseLine(text);
       if (line.kind == Line::kSection) AddUnique(names, line.name);
     }
@@ -221,7 +201,7 @@ class HostIniFile final : public IIniFile {
 
   std::vector<std::u16string> ReadSectionKeys(const std::u16string& section) override {
     std::vector<std::u16string> names;
-    const Document doc = Load(path_);
+    const Document doc = Load(files_, fileName_);
     const SectionSpan span = FindSection(doc, section);
     if (!span.found) return names;
     for (size_t i = span.begin; i < span.end; ++i) {
@@ -233,17 +213,24 @@ class HostIniFile final : public IIniFile {
 
  private:
   void Store(const Document& doc) {
-    if (!Save(path_, doc)) throw IniWriteError("Unable to write to " + ToUtf8(fileName_));
+    const std::string bytes = Encode(doc);
+    try {
+      files_.SaveToFile(fileName_, bytes.data(), bytes.size(), std::nullopt);
+    } catch (const OsError&) {
+      throw IniWriteError("Unable to write to " + ToUtf8(fileName_));
+    }
   }
 
+  IFileSystem& files_;
   std::u16string fileName_;
-  std::string path_;
 };
 
 }  // namespace
 
-std::unique_ptr<IIniFile> CreateIniFile(const std::u16string& fileName) {
-  return std::make_unique<HostIniFile>(fileName);
+std::unique_ptr<IIniFile> OpenTextIniFile(IFileSystem& files, const std::u16string& path) {
+  return std::make_unique<TextIniFile>(files, path);
 }
+
+std::unique_ptr<IIniFile> IFileSystem::OpenIniFile(const std::u16string& path) { return OpenTextIniFile(*this, path); }
 
 }  // namespace setup

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "forms/thread.h"
+#include "base/thread.h"
 
 namespace setup {
 namespace {
@@ -112,6 +112,36 @@ TEST(Thread, ExceptionsStayOnTheirThread) {
   t.WaitFor();
   EXPECT_EQ(caught, "from the main thread");
   EXPECT_TRUE(t.FatalException());
+}
+
+// The text of an exception that escapes Execute() reaches the installed handler (the form
+// library's application installs one) on the main thread, while the thread waits for it; with no
+// handler (ExceptionsStayOnTheirThread) the thread only ends.
+TEST(Thread, AnEscapedExceptionReachesTheHandlerOnTheMainThread) {
+  InitSynchronize();
+  struct Seen {
+    std::u16string message;
+    std::thread::id thread;
+    bool workerFinished;
+  };
+  static std::vector<Seen> seen;
+  static std::atomic<LambdaThread*> worker{nullptr};
+  seen.clear();
+  const ThreadExceptionHandler previous = SetThreadExceptionHandler([](const std::u16string& message) {
+    seen.push_back({message, std::this_thread::get_id(), worker.load()->Finished()});
+  });
+  LambdaThread t([](LambdaThread& self) {
+    worker = &self;
+    throw std::runtime_error("worker failed");
+  });
+  t.WaitFor();
+  SetThreadExceptionHandler(previous);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, u"worker failed");
+  EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+  EXPECT_FALSE(seen[0].workerFinished) << "the thread ends only after the handler has run";
+  EXPECT_TRUE(t.FatalException());
+  EXPECT_TRUE(t.Finished());
 }
 
 TEST(Thread, FreeOnTerminateDeletesItselfAfterExecute) {

@@ -1,4 +1,4 @@
-#include "forms/string_list.h"
+#include "base/string_list.h"
 
 #include "platform/codepage.h"
 #include "platform/text.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "forms/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace setup {
 namespace {

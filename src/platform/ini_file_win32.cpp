@@ -1,12 +1,13 @@
-// The INI layer on Windows: the profile-string functions. Files without a UTF-16 byte-order
-// mark are read and written in the system ANSI code page.
+// The INI layer of the Windows file system: the profile-string functions. Files without a UTF-16
+// byte-order mark are read and written in the system ANSI code page.
+#include "platform/ini_file_win32.h"
+
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/text.h"
-#include "settings/config.h"
 
 namespace setup {
 namespace {
@@ -84,7 +85,7 @@ class Win32IniFile final : public IIniFile {
 
 }  // namespace
 
-std::unique_ptr<IIniFile> CreateIniFile(const std::u16string& fileName) {
+std::unique_ptr<IIniFile> OpenProfileIniFile(const std::u16string& fileName) {
   return std::make_unique<Win32IniFile>(fileName);
 }
 
