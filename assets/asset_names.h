@@ -34,12 +34,12 @@ inline constexpr char kBtnMinDown[] = "BTN_MIN_DOWN";
 inline constexpr char kBtnCloseNormal[] = "BTN_CLOSE_NORMAL";
 inline constexpr char kBtnCloseHot[] = "BTN_CLOSE_HOT";
 inline constexpr char kBtnCloseDown[] = "BTN_CLOSE_DOWN";
-// Install button 149x37, its text "立即安装" drawn into the picture.
+// Install button 149x37, its text (PictureInstallButton of the text table) drawn into the picture.
 inline constexpr char kBtnInstallNormal[] = "BTN_INSTALL_NORMAL";
 inline constexpr char kBtnInstallHot[] = "BTN_INSTALL_HOT";
 inline constexpr char kBtnInstallDown[] = "BTN_INSTALL_DOWN";
 inline constexpr char kBtnInstallGray[] = "BTN_INSTALL_GRAY";
-// Browse button 85x23, its text "浏览..." drawn into the picture.
+// Browse button 85x23, its text (PictureBrowseButton of the text table) drawn into the picture.
 inline constexpr char kBtnBrowseNormal[] = "BTN_BROWSE_NORMAL";
 inline constexpr char kBtnBrowseHot[] = "BTN_BROWSE_HOT";
 inline constexpr char kBtnBrowseDown[] = "BTN_BROWSE_DOWN";

@@ -1,7 +1,10 @@
 #!/bin/bash
 # Draws every picture of the setup's windows into the folder given as $1.
 #
-# Usage: draw_assets.sh <output folder>
+# Usage: draw_assets.sh <output folder> [<text table>]
+#
+# The texts drawn into the pictures come from the setup's table of texts, by default
+# src/texts/text_table.def next to this folder: the rows ProductName and Picture*.
 #
 # Needs ImageMagick 6 (Debian "imagemagick") and the fonts of "fonts-wqy-microhei" and
 # "fonts-dejavu-core". The output is byte-for-byte the same on every run: PNG time chunks
@@ -23,7 +26,8 @@
 # sizes 16, 32, 48 and 256 px, 32-bit with alpha.
 set -eu
 
-OUT=${1:?usage: draw_assets.sh <output folder>}
+OUT=${1:?usage: draw_assets.sh <output folder> [<text table>]}
+TABLE=${2:-$(dirname "$0")/../src/texts/text_table.def}
 mkdir -p "$OUT"
 
 if [ -x /usr/bin/convert ]; then
@@ -38,6 +42,39 @@ FONT_CN=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 FONT_LATIN=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 [ -f "$FONT_LATIN" ] || FONT_LATIN=$FONT_CN
 [ -f "$FONT_CN" ] || { echo "draw_assets.sh: missing $FONT_CN (fonts-wqy-microhei)" >&2; exit 1; }
+
+# The text of one row of the text table. The rows drawn here are written on one line each, as
+# SETUP_TEXT(Id, u"text") with no escape in the text; anything else stops the script (every text
+# is read here, before anything is drawn).
+text() { # id
+  local t
+  t=$(sed -n "s/^SETUP_TEXT($1, u\"\(.*\)\")\$/\1/p" "$TABLE")
+  case $t in
+    '' | *\\* | *'"'* | *$'\n'*)
+      echo "draw_assets.sh: no single one-line text $1 in $TABLE" >&2
+      exit 1
+      ;;
+  esac
+  printf '%s' "$t"
+}
+PRODUCT=$(text ProductName)
+TITLE=$(text PictureTitle)
+SUBTITLE=$(text PictureSubtitle)
+INSTALLING=$(text PictureInstalling)
+INSTALL_BUTTON=$(text PictureInstallButton)
+BROWSE_BUTTON=$(text PictureBrowseButton)
+FOLDER_LABEL=$(text PictureFolderLabel)
+NEED_LABEL=$(text PictureNeedLabel)
+FREE_LABEL=$(text PictureFreeLabel)
+COPYRIGHT=$(text PictureCopyright)
+FINISH_TITLE=$(text PictureFinishTitle)
+FINISH_LINE=$(text PictureFinishLine)
+SLIDE1_TITLE=$(text PictureSlide1Title)
+SLIDE1_LINE=$(text PictureSlide1Line)
+SLIDE2_TITLE=$(text PictureSlide2Title)
+SLIDE2_LINE=$(text PictureSlide2Line)
+SLIDE3_TITLE=$(text PictureSlide3Title)
+SLIDE3_LINE=$(text PictureSlide3Line)
 
 # The palette: one family of blues, a white body, a warm accent for warnings.
 BAND_TOP='#3A8AD9'      # title band, top row
@@ -81,39 +118,39 @@ band() { # height name-size subtitle
     -fill none -stroke 'rgba(255,255,255,0.10)' -strokewidth 18 -draw "circle 470,$((h / 2)) 470,$((h / 2 + 95))"
     -stroke 'rgba(255,255,255,0.08)' -strokewidth 10 -draw "circle 520,$((h - 10)) 520,$((h + 40))"
     -stroke none -fill 'rgba(255,255,255,0.07)' -draw "circle 380,-40 380,60"
-    -fill white -font "$FONT_CN" -pointsize 12 -annotate +12+16 'Ostravin 安装程序'
-    -font "$FONT_LATIN" -pointsize "$size" -annotate "+40+$((h / 2 + size / 4))" Ostravin
+    -fill white -font "$FONT_CN" -pointsize 12 -annotate +12+16 "$TITLE"
+    -font "$FONT_LATIN" -pointsize "$size" -annotate "+40+$((h / 2 + size / 4))" "$PRODUCT"
     -fill 'rgba(255,255,255,0.85)' -font "$FONT_CN" -pointsize 13
     -annotate "+43+$((h / 2 + size / 4 + 24))" "$sub" ')' -geometry +0+0 -composite -strokewidth 1)
 }
 
-band 150 40 '电脑管理 · 安全 · 加速'
+band 150 40 "$SUBTITLE"
 CORNERS=(); top_corners 550
 save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
   -fill "$RULE" -draw 'rectangle 40,168 510,168' \
   -fill "$TEXT_BLUE" -font "$FONT_CN" -pointsize 12 \
-  -annotate +70+199 '安装目录:' \
-  -annotate +70+226 '所需空间:' \
-  -annotate +210+226 '可用空间:' \
+  -annotate +70+199 "$FOLDER_LABEL" \
+  -annotate +70+226 "$NEED_LABEL" \
+  -annotate +210+226 "$FREE_LABEL" \
   -fill none -stroke '#8DB4DD' -draw 'rectangle 132,183 385,205' -stroke none \
   -fill "$PALE" -draw 'rectangle 0,352 549,399' \
   -fill "$RULE" -draw 'rectangle 0,352 549,352' \
-  -fill '#7A8FA6' -pointsize 11 -annotate +440+380 'Halvoret 版权所有' \
+  -fill '#7A8FA6' -pointsize 11 -annotate +440+380 "$COPYRIGHT" \
   -alpha set "${CORNERS[@]}" BK_OPTIONS.png
 
-band 90 26 '正在为您安装,请稍候'
+band 90 26 "$INSTALLING"
 save -size 550x400 xc:white "${BAND[@]}" \
   -fill none -stroke '#C5DBF0' -draw 'rectangle 46,157 502,328' -stroke none \
   -fill "$PALE" -draw 'rectangle 0,340 549,399' \
   -fill "$RULE" -draw 'rectangle 0,340 549,340' \
   -alpha set BK_PROGRESS.png
 
-band 150 40 '电脑管理 · 安全 · 加速'
+band 150 40 "$SUBTITLE"
 save -size 550x400 'gradient:white-#F1F6FC' "${BAND[@]}" \
   -fill "$BLUE" -draw 'circle 84,228 84,252' \
   -fill none -stroke white -strokewidth 5 -draw 'polyline 72,229 81,238 97,218' -stroke none \
-  -fill "$BLUE_DARK" -font "$FONT_CN" -pointsize 24 -annotate +124+224 '安装完成' \
-  -fill "$TEXT_BLUE" -pointsize 13 -annotate +124+252 'Ostravin 已成功安装到您的电脑上。' \
+  -fill "$BLUE_DARK" -font "$FONT_CN" -pointsize 24 -annotate +124+224 "$FINISH_TITLE" \
+  -fill "$TEXT_BLUE" -pointsize 13 -annotate +124+252 "$FINISH_LINE" \
   -fill "$PALE" -draw 'rectangle 0,336 549,399' \
   -fill "$RULE" -draw 'rectangle 0,336 549,336' \
   -alpha set "${CORNERS[@]}" BK_FINISH.png
@@ -132,13 +169,13 @@ slide() { # file from to title line glyph-arguments...
     -fill 'rgba(255,255,255,0.88)' -pointsize 14 -annotate +38+108 "$line" \
     -alpha set "$file"
 }
-slide SLIDE1.png '#1E63B0' '#3C9BE6' '全面防护' '实时守护您的电脑,拦截木马与恶意程序' \
+slide SLIDE1.png '#1E63B0' '#3C9BE6' "$SLIDE1_TITLE" "$SLIDE1_LINE" \
   -fill white -draw 'polygon 380,45 412,58 408,100 380,124 352,100 348,58' \
   -fill '#2F86D6' -draw 'polygon 380,60 400,68 397,97 380,111 363,97 360,68'
-slide SLIDE2.png '#1B6E9E' '#37B0D8' '一键加速' '清理垃圾、释放内存,开机更快更流畅' \
+slide SLIDE2.png '#1B6E9E' '#37B0D8' "$SLIDE2_TITLE" "$SLIDE2_LINE" \
   -fill none -stroke white -strokewidth 8 -draw 'arc 338,43 422,127 150,390' \
   -stroke none -fill white -draw 'polygon 377,88 405,56 385,92'
-slide SLIDE3.png '#25509E' '#4C86DA' '软件管家' '安全下载,轻松升级与卸载常用软件' \
+slide SLIDE3.png '#25509E' '#4C86DA' "$SLIDE3_TITLE" "$SLIDE3_LINE" \
   -fill white -draw 'roundrectangle 346,52 374,80 5,5' -draw 'roundrectangle 386,52 414,80 5,5' \
   -draw 'roundrectangle 346,92 374,120 5,5' \
   -fill 'rgba(255,255,255,0.6)' -draw 'roundrectangle 386,92 414,120 5,5'
@@ -162,10 +199,10 @@ face() { # file W H radius top bottom border [text colour size]
 }
 
 # Install: the main call to action, its text drawn into the picture.
-face BTN_INSTALL_NORMAL.png 149 37 6 '#4C9BE8' '#2169BA' '#1B5CA6' '立即安装' white 17
-face BTN_INSTALL_HOT.png    149 37 6 '#62AEF2' '#2C79CC' '#1E63B0' '立即安装' white 17
-face BTN_INSTALL_DOWN.png   149 37 6 '#1F64B2' '#2F7FD0' '#174F8F' '立即安装' '#EAF3FC' 17
-face BTN_INSTALL_GRAY.png   149 37 6 '#CDD3DA' '#AEB6C0' '#9DA5AF' '立即安装' '#F4F6F8' 17
+face BTN_INSTALL_NORMAL.png 149 37 6 '#4C9BE8' '#2169BA' '#1B5CA6' "$INSTALL_BUTTON" white 17
+face BTN_INSTALL_HOT.png    149 37 6 '#62AEF2' '#2C79CC' '#1E63B0' "$INSTALL_BUTTON" white 17
+face BTN_INSTALL_DOWN.png   149 37 6 '#1F64B2' '#2F7FD0' '#174F8F' "$INSTALL_BUTTON" '#EAF3FC' 17
+face BTN_INSTALL_GRAY.png   149 37 6 '#CDD3DA' '#AEB6C0' '#9DA5AF' "$INSTALL_BUTTON" '#F4F6F8' 17
 
 # Light buttons: browse (text drawn in), caption buttons and message-box buttons (caption
 # drawn by the control, in navy or window text, so the face stays light).
@@ -173,9 +210,9 @@ LIGHT=('#FFFFFF' '#E2EDF9' '#8DB4DD')
 LIGHT_HOT=('#FFFFFF' '#D2E6FB' '#4F93D8')
 LIGHT_DOWN=('#CFE1F5' '#EAF2FB' '#3F7FC2')
 LIGHT_GRAY=('#F4F4F4' '#E3E3E3' '#BBBBBB')
-face BTN_BROWSE_NORMAL.png 85 23 3 "${LIGHT[@]}" '浏览...' "$TEXT_BLUE" 12
-face BTN_BROWSE_HOT.png    85 23 3 "${LIGHT_HOT[@]}" '浏览...' "$TEXT_BLUE" 12
-face BTN_BROWSE_DOWN.png   85 23 3 "${LIGHT_DOWN[@]}" '浏览...' "$TEXT_BLUE" 12
+face BTN_BROWSE_NORMAL.png 85 23 3 "${LIGHT[@]}" "$BROWSE_BUTTON" "$TEXT_BLUE" 12
+face BTN_BROWSE_HOT.png    85 23 3 "${LIGHT_HOT[@]}" "$BROWSE_BUTTON" "$TEXT_BLUE" 12
+face BTN_BROWSE_DOWN.png   85 23 3 "${LIGHT_DOWN[@]}" "$BROWSE_BUTTON" "$TEXT_BLUE" 12
 face BTN_CAPTION_NORMAL.png 96 28 4 "${LIGHT[@]}"
 face BTN_CAPTION_HOT.png    96 28 4 "${LIGHT_HOT[@]}"
 face BTN_CAPTION_DOWN.png   96 28 4 "${LIGHT_DOWN[@]}"

@@ -6,6 +6,7 @@
 #include "actions/path_macros.h"
 #include "actions/shortcut.h"
 #include "settings/reg_writer.h"
+#include "texts/texts.h"
 
 namespace setup {
 CommandKind RunCommand(ActionContext& context, std::u16string_view line) {
@@ -17,17 +18,17 @@ CommandKind ExecuteCommand(ActionContext& context, const InstallCommand& command
     ActionContext& context;
     CommandKind operator()(const NotACommand&) const { return CommandKind::None; }
     CommandKind operator()(const CreateShortCutCommand& c) const {
-      context.view.SetStatus(u"正在创建快捷方式......");
+      context.view.SetStatus(Text(TextId::ShortcutStatus));
       DoCreateShortCut(context, c);
       return CommandKind::CreateShortCut;
     }
     CommandKind operator()(const WriteRegCommand& c) const {
-      context.view.SetStatus(u"正在处理注册表信息......");
+      context.view.SetStatus(Text(TextId::RegistryStatus));
       DoWriteReg(context, c);
       return CommandKind::WriteReg;
     }
     CommandKind operator()(const WinExecCommand& c) const {
-      context.view.SetStatus(u"正在处理安装操作命令......");
+      context.view.SetStatus(Text(TextId::CommandStatus));
       context.execList.Add(c.arguments);
       return CommandKind::WinExec;
     }

@@ -2,9 +2,9 @@
 // command (install_command.h) and then carried out here.
 //
 // A line without a bar, an empty line and any other keyword do nothing. Commands:
-//   CREATESHORTCUT  status "正在创建快捷方式......", then DoCreateShortCut
-//   WRITEREG        status "正在处理注册表信息......", then DoWriteReg
-//   WINEXEC         status "正在处理安装操作命令......", the arguments are queued in ExecList
+//   CREATESHORTCUT  status TextId::ShortcutStatus, then DoCreateShortCut
+//   WRITEREG        status TextId::RegistryStatus, then DoWriteReg
+//   WINEXEC         status TextId::CommandStatus, the arguments are queued in ExecList
 //   UNINSTALL       no status, DoUninstall
 #pragma once
 

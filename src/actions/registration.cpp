@@ -9,10 +9,7 @@
 #include "settings/config.h"
 #include "settings/reg_writer.h"
 #include "settings/setup_key.h"
-
-#ifndef SETUP_HELP_LINK
-#error "SETUP_HELP_LINK (the uninstall entry's HelpLink) comes from the build settings"
-#endif
+#include "texts/texts.h"
 
 namespace setup {
 namespace {
@@ -59,7 +56,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
   IInstallView& view = context.view;
   IRegistry& registry = context.seams.registry;
 
-  view.SetStatus(u"设置基本信息......");
+  view.SetStatus(Text(TextId::BasicInfoStatus));
   TConfig config(context.seams.files);
   config.Open(SettingsFile(session));
   // As for the worker's files: no write through a link inside the install folder.
@@ -76,7 +73,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
     });
   }
 
-  view.SetStatus(u"正在获取硬件信息......");
+  view.SetStatus(Text(TextId::HardwareIdStatus));
   result.hardwareId = ReadHardwareId(session.InstallPath + u"Tavicore.dll", context.seams.files, context.seams.libraries);
   if (result.hardwareId.status == HardwareIdStatus::Found) {
     const std::u16string& id = result.hardwareId.idText;
@@ -132,10 +129,10 @@ bool WriteUninstallInfo(const InstallSession& session, IFileSystem& files, IRegi
     std::u16string data;
   } values[] = {
       {u"DisplayIcon", kSz, u"\"" + installPath + u"QnMgr.exe\""},
-      {u"DisplayName", kSz, u"Ostravin"},
+      {u"DisplayName", kSz, Text(TextId::ProductName)},
       {u"DisplayVersion", kSz, version},
-      {u"HelpLink", kSz, U16(SETUP_HELP_LINK)},
-      {u"Publisher", kSz, u"Halvoret"},
+      {u"HelpLink", kSz, Text(TextId::HelpLink)},
+      {u"Publisher", kSz, Text(TextId::PublisherName)},
       {u"UninstallString", kSz, u"\"" + installPath + u"unstall.exe\""},
       {u"NoModify", kDword, u"1"},
       {u"NoRepair", kDword, u"1"},

@@ -4,6 +4,7 @@
 
 #include "forms/png_image.h"
 #include "forms/region.h"
+#include "texts/texts.h"
 
 namespace setup {
 
@@ -48,7 +49,7 @@ TWaitForm::TWaitForm(TForm* owner, InstallSession& session, WaitMode mode, const
   // The text lies on the background picture, not on a box of the form's colour.
   Label1.Transparent = true;
   Label1.SetBounds(58, 20, 160, 13);
-  Label1.SetCaption(u"正在检测安装环境,请稍候......");
+  Label1.SetCaption(Text(TextId::CheckingEnvironmentStatus));
 
   Timer1.SetEnabled(false);
   Timer1.SetInterval(300);

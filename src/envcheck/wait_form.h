@@ -1,5 +1,5 @@
 // TWaitForm: the small borderless wait window of the environment check. It shows the animated
-// busy picture and "正在检测安装环境,请稍候......", starts the worker TMyThread on its first
+// busy picture and the text CheckingEnvironmentStatus, starts the worker TMyThread on its first
 // timer tick, and closes itself on the first tick after the worker has set the done flag.
 //
 // Layout: 234x55 (the size of its background picture) with three pixels cut off each corner,

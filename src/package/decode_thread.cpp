@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "texts/texts.h"
 
 #ifndef SETUP_EXTRACT_PAUSE_MS
 #error "SETUP_EXTRACT_PAUSE_MS (the pause after each extracted file) comes from the build settings"
@@ -85,7 +86,7 @@ PackageResult TDecodeThread::Extract() {
 
   progress_ = 3;
   ShowProgress();
-  status_ = kUnpackingStatus;
+  status_ = Text(TextId::UnpackingStatus);
   ShowStatus();
 
   // The archive is decoded on a second thread while this one writes the files whose bytes are
@@ -136,7 +137,7 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
   while (!session_.StopThread) {
     const FileRecord record = ReadFileRecord(archive, i);
     targetPath_ = GetTargetPath(RecordName(record), installPath_, seams_.folders);
-    status_ = std::u16string(kFileStatusPrefix) + targetPath_;
+    status_ = Text(TextId::FileStatusPrefix) + targetPath_;
     ShowStatus();
 
     // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).

@@ -93,9 +93,6 @@ class TDecodeThread final : public TThread {
   // A caller-owned worker waits here for its run to end, before any of its members goes.
   ~TDecodeThread() override;
 
-  static constexpr char16_t kUnpackingStatus[] = u"正在解压数据请稍候...";
-  static constexpr char16_t kFileStatusPrefix[] = u"处理文件: ";
-
  protected:
   void Execute() override;
 

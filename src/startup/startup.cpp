@@ -10,20 +10,8 @@
 
 namespace setup {
 
-const char16_t* const kHelpText =
-    u"用法: setup.exe [/s] [/d=<安装文件夹>]\n"
-    u"  /s  无人值守安装    /d=  安装文件夹    /?  本帮助\n"
-    u"\n"
-    u"退出码:\n"
-    u"0 已安装    1 无安装包    2 安装包已损坏    3 解压失败\n"
-    u"4 已安装更高版本    5 未同意覆盖安装    6 未同意许可协议\n"
-    u"7 磁盘空间不足    8 安装路径无效    9 已取消\n"
-    u"10 安装程序已在运行    11 无法读取系统版本\n"
-    u"12 已以管理员身份重新启动    13 无法以管理员身份启动\n"
-    u"14 意外错误    15 显示帮助";
-
 void ShowFailure(IStartupSystem& system, const std::u16string& message) {
-  system.MessageBoxW(message, kSetupTitle, kMbOk | kMbIconStop | kMbTaskModal);
+  system.MessageBoxW(message, Text(TextId::SetupTitle), kMbOk | kMbIconStop | kMbTaskModal);
 }
 
 std::u16string RelaunchFileText(const std::u16string& ownPath) { return u"\"" + ownPath + u"\""; }
@@ -43,7 +31,8 @@ bool TStartup::CheckOSVersion() {
     ++versionAttempts_;
     if (versionAttempts_ >= kVersionReadAttempts) break;
   }
-  system_.MessageBoxW(kVersionErrorText + IntToText(read.lastError), kSetupTitle, kMbOk | kMbIconInformation);
+  system_.MessageBoxW(Text(TextId::VersionError) + IntToText(read.lastError), Text(TextId::SetupTitle),
+                      kMbOk | kMbIconInformation);
   return false;
 }
 
@@ -63,7 +52,7 @@ int TStartup::Run(const std::function<int(const std::u16string& sParam)>& runApp
   const std::u16string sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
   // Help needs neither the mutex nor rights: no second copy is made for it.
   if (ParseCommandLine(sParam).bHelp) {
-    system_.MessageBoxW(kHelpText, kSetupTitle, kMbOk | kMbIconInformation);
+    system_.MessageBoxW(Text(TextId::SetupHelp), Text(TextId::SetupTitle), kMbOk | kMbIconInformation);
     return ToExitCode(SetupExitCode::HelpShown);
   }
 

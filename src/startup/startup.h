@@ -10,16 +10,16 @@
 
 #include "platform/local_clock.h"
 #include "startup/startup_system.h"
+#include "texts/texts.h"
 
 namespace setup {
 
 constexpr char kSingleInstanceMutexName[] = "Setup_21AA5515-D32A-4967-A823-38B8E2078C4C";
-// Title of the application and caption of the start-up message box.
-inline const std::u16string kSetupTitle = u"Ostravin安装程序";
-// Text of the version-probe failure; the decimal error number follows it.
-inline const std::u16string kVersionErrorText = u"检测系统版式本号出错! 错误号: ";
-// Text of "/?": the switches and the exit codes (session/exit_code.h).
-extern const char16_t* const kHelpText;
+// The setup's title (the text SetupTitle): the application's title and the caption of the
+// start-up message boxes. The sequence's other texts are VersionError (the decimal error number
+// follows it) and SetupHelp (the text of "/?": the switches and the exit codes of
+// session/exit_code.h).
+inline const std::u16string& kSetupTitle = Text(TextId::SetupTitle);
 
 // The display of an unexpected failure, the same for every handler: `message` in the system's
 // message box with the setup's title, OK and the stop icon, task-modal (a failure inside a
@@ -40,7 +40,7 @@ class TStartup {
  public:
   TStartup(IStartupSystem& system, IClock& clock) : system_(system), clock_(clock) {}
 
-  // The whole sequence. "/?" in the parameters shows kHelpText and ends before anything else.
+  // The whole sequence. "/?" in the parameters shows SetupHelp and ends before anything else.
   // `runApplication` creates the main window and runs the message loop until the application
   // ends; it is called only when the setup goes on (not a second copy, version readable, rights
   // present or not needed), with the command line's parameter part (sParam), and returns the

@@ -3,6 +3,7 @@
 #include "asset_names.h"
 #include "forms/png_image.h"
 #include "platform/codepage.h"
+#include "texts/texts.h"
 #include "ui/control_layout.h"
 #include "ui/main_form.h"
 
@@ -34,7 +35,7 @@ TPicture PictureOf(const char* resourceName) {
 }  // namespace
 
 void TMainForm::BuildLayout() {
-  Caption = u"安装程序";
+  Caption = Text(TextId::MainWindowCaption);
   Color = clGradientInactiveCaption;
   MinimizeBox = true;
   Position = TFormPosition::poScreenCenter;
@@ -52,38 +53,40 @@ void TMainForm::BuildLayout() {
       // Options page.
       {.control = &PanelA, .bounds = page, .tabOrder = 0},
       {.control = &ImgBK, .bounds = page},
-      {.control = &L_OpenUrl, .bounds = {264, 368, 48, 14}, .font = &link, .caption = u"查看协议", .cursor = hand},
+      {.control = &L_OpenUrl, .bounds = {264, 368, 48, 14}, .font = &link,
+       .caption = Text(TextId::ViewAgreementLink).c_str(), .cursor = hand},
       {.control = &btnMin, .bounds = {493, 0, 23, 18}, .cursor = hand},
       {.control = &btnInstall, .bounds = {133, 276, 149, 37}, .cursor = hand},
       {.control = &btnClose, .bounds = {516, 0, 34, 18}, .cursor = hand},
       {.control = &L_Need, .bounds = {133, 215, 32, 13}, .font = &sizeText},
       {.control = &L_Free, .bounds = {272, 215, 35, 13}, .font = &sizeText},
       {.control = &btnBrowse, .bounds = {392, 183, 85, 23}, .cursor = hand},
-      {.control = &CheckBox1, .bounds = {50, 367, 207, 17}, .caption = u"我同意本软件安装授权协议条款.",
+      {.control = &CheckBox1, .bounds = {50, 367, 207, 17}, .caption = Text(TextId::AgreementCheckBox).c_str(),
        .checked = true, .tabOrder = 1, .cursor = hand, .color = clBtnFace},
       {.control = &Edit1, .bounds = {133, 184, 252, 21}, .font = &editText, .tabOrder = 0},
       // Progress page.
       {.control = &PanelB, .bounds = page, .visible = false, .tabOrder = 1},
       {.control = &ImgBK2, .bounds = page},
-      {.control = &btnToIcon, .bounds = {391, 352, 96, 28}, .font = &buttonText, .caption = u"后台安装",
-       .cursor = hand},
+      {.control = &btnToIcon, .bounds = {391, 352, 96, 28}, .font = &buttonText,
+       .caption = Text(TextId::InstallInBackgroundButton).c_str(), .cursor = hand},
       {.control = &L_Progress, .bounds = {468, 125, 19, 14}, .caption = u"0%"},
       {.control = &Img01, .bounds = slide},
       {.control = &Img02, .bounds = slide, .visible = false},
       {.control = &Img03, .bounds = slide, .visible = false},
-      {.control = &L_Info, .bounds = {45, 101, 437, 14}, .autoSize = false, .caption = u"正在初始化......"},
+      {.control = &L_Info, .bounds = {45, 101, 437, 14}, .autoSize = false,
+       .caption = Text(TextId::InitialisingStatus).c_str()},
       {.control = &btnMin2, .bounds = {493, 0, 23, 18}, .cursor = hand},
       {.control = &btnClose2, .bounds = {516, 0, 34, 18}, .cursor = hand},
       {.control = &ProgressBar1, .bounds = {43, 124, 412, 17}, .tabOrder = 0},
       // Finish page.
       {.control = &PanelC, .bounds = page, .visible = false, .tabOrder = 2},
       {.control = &ImgBK3, .bounds = page},
-      {.control = &btnComplated, .bounds = {391, 348, 96, 28}, .font = &buttonText, .caption = u"完  成",
-       .cursor = hand},
+      {.control = &btnComplated, .bounds = {391, 348, 96, 28}, .font = &buttonText,
+       .caption = Text(TextId::FinishButton).c_str(), .cursor = hand},
       {.control = &btnMin3, .bounds = {493, 0, 23, 18}, .cursor = hand},
       {.control = &btnClose3, .bounds = {516, 0, 34, 18}, .cursor = hand},
-      {.control = &CheckBox2, .bounds = {43, 353, 122, 17}, .caption = u"安装Pellinor.", .checked = false,
-       .visible = false, .tabOrder = 0},
+      {.control = &CheckBox2, .bounds = {43, 353, 122, 17}, .caption = Text(TextId::PartnerCheckBox).c_str(),
+       .checked = false, .visible = false, .tabOrder = 0},
   });
   ProgressBar1.SetRange(0, 100);
   LoadPictures();

@@ -1,6 +1,7 @@
 #include "ui/msg_box.h"
 
 #include "forms/png_image.h"
+#include "texts/texts.h"
 #include "ui/control_layout.h"
 
 namespace setup {
@@ -15,17 +16,22 @@ constexpr int kButtonGap = 20;
 constexpr int kSliceBorder = 40;
 constexpr uint16_t kButtonGroup = 34463;
 
-const char16_t kOkCaption[] = u"确 定";
-const char16_t kCancelCaption[] = u"取 消";
-const char16_t kYesCaption[] = u"是[Y]";
-const char16_t kNoCaption[] = u"否[N]";
-
 TPicture PictureOf(const TBitmap& b) {
   TPicture p;
   if (!b.Empty()) p.SetBitmap(b);
   return p;
 }
 }  // namespace
+
+const std::u16string& MsgBoxButtonCaption(MsgBoxButton button) {
+  switch (button) {
+    case MsgBoxButton::Ok: return Text(TextId::OkButton);
+    case MsgBoxButton::Cancel: return Text(TextId::CancelButton);
+    case MsgBoxButton::Yes: return Text(TextId::YesButton);
+    case MsgBoxButton::No: break;
+  }
+  return Text(TextId::NoButton);
+}
 
 TMsgBoxPictures TMsgBoxPictures::FromResources() {
   TMsgBoxPictures p;
@@ -204,36 +210,31 @@ void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& c
 
   // Icon and buttons by kind; one button is centred, two are centred as a pair. Other kinds keep
   // the first button as built, without an answer.
-  using Answer = void (TMsgBoxForm::*)(TControl*);
   const struct {
     MsgBoxKind kind;
     const TPicture& icon;
-    const char16_t* first;
-    Answer onFirst;
-    const char16_t* second;  // nullptr: one button
-    Answer onSecond;
+    MsgBoxButton first;
+    std::optional<MsgBoxButton> second;  // empty: one button
   } kinds[] = {
-      {MB_ID1, Img1.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, nullptr, nullptr},
-      {MB_ID2, Img2.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, nullptr, nullptr},
-      {MB_ID3, Img1.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, kCancelCaption, &TMsgBoxForm::ImgBtnCancelClick},
-      {MB_ID4, Img2.Picture, kOkCaption, &TMsgBoxForm::ImgBtnOKClick, kCancelCaption, &TMsgBoxForm::ImgBtnCancelClick},
-      {MB_ID5, Img3.Picture, kYesCaption, &TMsgBoxForm::ImgBtnYesClick, kNoCaption, &TMsgBoxForm::ImgBtnNoClick},
+      {MB_ID1, Img1.Picture, MsgBoxButton::Ok, std::nullopt},
+      {MB_ID2, Img2.Picture, MsgBoxButton::Ok, std::nullopt},
+      {MB_ID3, Img1.Picture, MsgBoxButton::Ok, MsgBoxButton::Cancel},
+      {MB_ID4, Img2.Picture, MsgBoxButton::Ok, MsgBoxButton::Cancel},
+      {MB_ID5, Img3.Picture, MsgBoxButton::Yes, MsgBoxButton::No},
   };
   for (const auto& k : kinds) {
     if (k.kind != kind) continue;
     ImgIcon.Picture.Assign(k.icon);
     if (k.second) {
       myBtn1.SetLeft((w - 2 * kButtonWidth - kButtonGap) / 2);
-      myBtn1.SetCaption(k.first);
+      SetButton(myBtn1, btn1Kind, k.first);
       myBtn2.SetLeft(myBtn1.Left() + kButtonWidth + kButtonGap);
-      myBtn2.SetCaption(k.second);
+      SetButton(myBtn2, btn2Kind, *k.second);
       myBtn2.SetVisible(true);
-      myBtn2.OnClick = [this, answer = k.onSecond](TControl* s) { (this->*answer)(s); };
     } else {
       myBtn1.SetLeft((w - kButtonWidth) / 2);
-      myBtn1.SetCaption(k.first);
+      SetButton(myBtn1, btn1Kind, k.first);
     }
-    myBtn1.OnClick = [this, answer = k.onFirst](TControl* s) { (this->*answer)(s); };
   }
 
   LTitle.Transparent = true;
@@ -241,6 +242,20 @@ void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& c
 
   HandleNeeded();
   SkinWindow({this, &ImgBK, w, h, clRed});
+}
+
+void TMsgBoxForm::SetButton(TImageButton& button, std::optional<MsgBoxButton>& noted, MsgBoxButton kind) {
+  using Answer = void (TMsgBoxForm::*)(TControl*);
+  Answer answer = &TMsgBoxForm::ImgBtnNoClick;
+  switch (kind) {
+    case MsgBoxButton::Ok: answer = &TMsgBoxForm::ImgBtnOKClick; break;
+    case MsgBoxButton::Cancel: answer = &TMsgBoxForm::ImgBtnCancelClick; break;
+    case MsgBoxButton::Yes: answer = &TMsgBoxForm::ImgBtnYesClick; break;
+    case MsgBoxButton::No: break;
+  }
+  button.SetCaption(MsgBoxButtonCaption(kind));
+  button.OnClick = [this, answer](TControl* s) { (this->*answer)(s); };
+  noted = kind;
 }
 
 void TMsgBoxForm::FormKeyPress(TControl*, char16_t& key) {
@@ -254,11 +269,11 @@ void TMsgBoxForm::FormKeyPress(TControl*, char16_t& key) {
       break;
     case u'Y':
     case u'y':
-      if (myBtn1.Caption.find(u'是') != std::u16string::npos) ImgBtnYesClick(this);
+      if (btn1Kind == MsgBoxButton::Yes) ImgBtnYesClick(this);
       break;
     case u'N':
     case u'n':
-      if (myBtn2.Caption.find(u'否') != std::u16string::npos) ImgBtnNoClick(this);
+      if (btn2Kind == MsgBoxButton::No) ImgBtnNoClick(this);
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "forms/form.h"
@@ -36,6 +37,12 @@ enum class MsgBoxAnswer : int32_t {
   Yes = 6,     // IDYES
   No = 7,      // IDNO
 };
+
+// The buttons a box can show, by what they answer. A button's caption is its text in the table
+// (MsgBoxButtonCaption); the keys Y and N answer through the Yes and No buttons, whatever the
+// captions say.
+enum class MsgBoxButton { Ok, Cancel, Yes, No };
+const std::u16string& MsgBoxButtonCaption(MsgBoxButton button);
 
 // Shows the box modally on the UI thread and returns the answer.
 MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
@@ -83,6 +90,10 @@ class TMsgBoxForm : public TForm {
   TImage Img2;
   TImage Img3;
   MsgBoxAnswer iResult = MsgBoxAnswer::None;
+  // What the two buttons answer, set together with their captions by InitMsgBox; empty while a
+  // button keeps its caption as built.
+  std::optional<MsgBoxButton> btn1Kind;
+  std::optional<MsgBoxButton> btn2Kind;
 
   void InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
 
@@ -95,6 +106,10 @@ class TMsgBoxForm : public TForm {
   void ImgBtnCancelClick(TControl* sender);
   void ImgBtnYesClick(TControl* sender);
   void ImgBtnNoClick(TControl* sender);
+
+ private:
+  // Gives `button` the caption of `kind`, the answer of `kind` on a click, and notes the kind.
+  void SetButton(TImageButton& button, std::optional<MsgBoxButton>& noted, MsgBoxButton kind);
 };
 
 }  // namespace setup

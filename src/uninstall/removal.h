@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "texts/texts.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_system.h"
 
@@ -48,10 +49,11 @@ class IRemovalProgress {
   virtual void Progress(const std::u16string& status, int percent) = 0;
 };
 
-inline constexpr char16_t kStoppingStatus[] = u"正在停止Ostravin......";
-inline constexpr char16_t kFilesStatus[] = u"正在删除文件......";
-inline constexpr char16_t kRegistryStatus[] = u"正在清理注册表信息......";
-inline constexpr char16_t kFoldersStatus[] = u"正在删除文件夹......";
+// The statuses of a removal, in the order they appear (texts of the table).
+inline const char16_t* const kStoppingStatus = Text(TextId::StoppingProductStatus).c_str();
+inline const char16_t* const kFilesStatus = Text(TextId::DeletingFilesStatus).c_str();
+inline const char16_t* const kRegistryStatus = Text(TextId::CleaningRegistryStatus).c_str();
+inline const char16_t* const kFoldersStatus = Text(TextId::DeletingFoldersStatus).c_str();
 
 RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system,
                          IRemovalProgress& progress);

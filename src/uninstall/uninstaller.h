@@ -8,19 +8,22 @@
 
 #include "platform/filesystem.h"
 #include "platform/shell_folders.h"
+#include "texts/texts.h"
 #include "uninstall/exit_code.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_system.h"
 
 namespace setup {
 
-inline constexpr char16_t kUninstallTitle[] = u"Ostravin卸载程序";
-inline constexpr char16_t kConfirmText[] = u"您确定要完全移除Ostravin及其所有组件吗?";
-inline constexpr char16_t kNothingInstalledText[] = u"没有找到Ostravin的安装信息, 无需卸载。";
-inline constexpr char16_t kManifestUnreadableText[] = u"无法读取卸载信息文件Uninstall.dat, 没有删除任何文件。";
-inline constexpr char16_t kRemovedText[] = u"Ostravin已成功从您的计算机中移除。";
-inline constexpr char16_t kRemovedAtRestartText[] = u"Ostravin已移除, 部分正在使用的文件将在重新启动计算机后删除。";
-inline constexpr char16_t kRemnantsText[] = u"Ostravin已移除, 但以下项目没有删除:";
+// The uninstaller's title, question and messages (texts of the table); the items left follow
+// kRemnantsText.
+inline const char16_t* const kUninstallTitle = Text(TextId::UninstallTitle).c_str();
+inline const char16_t* const kConfirmText = Text(TextId::UninstallConfirmQuestion).c_str();
+inline const char16_t* const kNothingInstalledText = Text(TextId::NothingInstalledMessage).c_str();
+inline const char16_t* const kManifestUnreadableText = Text(TextId::ManifestUnreadableMessage).c_str();
+inline const char16_t* const kRemovedText = Text(TextId::RemovedMessage).c_str();
+inline const char16_t* const kRemovedAtRestartText = Text(TextId::RemovedAtRestartMessage).c_str();
+inline const char16_t* const kRemnantsText = Text(TextId::RemnantsMessage).c_str();
 
 class IUninstallView : public IRemovalProgress {
  public:

@@ -233,6 +233,33 @@ TEST_F(MsgBoxTest, KeysAnswerByKind) {
     }
 }
 
+// Y and N answer through the buttons' kinds: a caption in other words (another language, a
+// vendor's wording) keeps them, and a 是 or 否 in an OK or Cancel caption gives them nothing.
+TEST_F(MsgBoxTest, KeysFollowTheButtonKindsNotTheCaptions) {
+  const struct {
+    const char* what;
+    MsgBoxKind kind;
+    std::u16string first, second;
+    char16_t key;
+    int32_t want;  // 0: the box stays
+  } cases[] = {
+      {"Y in a question with other captions", MB_ID5, u"Yes", u"No", u'Y', 6},
+      {"N in a question with other captions", MB_ID5, u"Yes", u"No", u'n', 7},
+      {"Y in an OK/Cancel box captioned 是/否", MB_ID3, u"是", u"否", u'y', 0},
+      {"N in an OK/Cancel box captioned 是/否", MB_ID3, u"是", u"否", u'N', 0},
+  };
+  for (const auto& c : cases) {
+    TMsgBoxForm box(&pictures);
+    box.InitMsgBox(u"x", kTitle, c.kind);
+    box.myBtn1.SetCaption(c.first);
+    box.myBtn2.SetCaption(c.second);
+    box.Show();
+    box.DispatchChar(c.key);
+    EXPECT_EQ(Number(box.iResult), c.want) << c.what;
+    EXPECT_EQ(box.Visible(), c.want == 0) << c.what;
+  }
+}
+
 TEST_F(MsgBoxTest, ClicksAnswerAndPressesMarkOrMove) {
   struct Case {
     MsgBoxKind kind;
