@@ -3,17 +3,18 @@
 #include "package/package.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "texts/texts.h"
 
 namespace setup {
 
-const char16_t* const kMessageTitle = u"Ostravin安装程序";
-const char16_t* const kVendorFolder = u"Corbelwick";
-const char16_t* const kNoPackageMessage = u"没有包含安装文件资源包，无法安装！";
+const char16_t* const kMessageTitle = Text(TextId::SetupTitle).c_str();
+const char16_t* const kVendorFolder = Text(TextId::VendorFolder).c_str();
+const char16_t* const kNoPackageMessage = Text(TextId::NoPackageMessage).c_str();
 
 namespace {
 
-const char16_t* const kDamagedPackage = u"抱歉，安装包校验出错，文件已被破坏，\n请下载最新的安装包重新安装！";
-const char16_t* const kDecodeFailed = u"解压文件出现错误！";
+const char16_t* const kDamagedPackage = Text(TextId::DamagedPackageMessage).c_str();
+const char16_t* const kDecodeFailed = Text(TextId::DecodeFailedMessage).c_str();
 
 }  // namespace
 
@@ -72,9 +73,9 @@ InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
 
 const char16_t* InstallCheckMessage(InstallCheck check) {
   switch (check) {
-    case InstallCheck::NoAgreement: return u"请您选择用户许可协议复选框，否则无法继续安装！";
-    case InstallCheck::NoSpace: return u"您选择的磁盘空间不足，请您选择其它磁盘继续安装！";
-    case InstallCheck::BadFolder: return u"您指定的安装路径无效，请更正！";
+    case InstallCheck::NoAgreement: return Text(TextId::NoAgreementMessage).c_str();
+    case InstallCheck::NoSpace: return Text(TextId::NoSpaceMessage).c_str();
+    case InstallCheck::BadFolder: return Text(TextId::BadFolderMessage).c_str();
     case InstallCheck::Ok: break;
   }
   return nullptr;
@@ -108,9 +109,9 @@ EarlierInstall DecideEarlierInstall(InstallState iCode, bool bSilent) {
 
 const char16_t* EarlierInstallMessage(InstallState iCode) {
   switch (iCode) {
-    case INSTALL_OLDER: return u"安装新版本将覆盖旧版本，是否继续？";
-    case INSTALL_SAME: return u"您的电脑上已经安装了相同的版本，是否重新覆盖安装？";
-    case INSTALL_NEWER: return u"您要安装的版本比原来版本低，安装终止！";
+    case INSTALL_OLDER: return Text(TextId::OlderInstalledQuestion).c_str();
+    case INSTALL_SAME: return Text(TextId::SameInstalledQuestion).c_str();
+    case INSTALL_NEWER: return Text(TextId::NewerInstalledMessage).c_str();
     case INSTALL_NONE: break;
   }
   return nullptr;

@@ -1,10 +1,11 @@
 #include "ui/install_flow.h"
 
 #include "platform/text.h"
+#include "texts/texts.h"
 
 namespace setup {
 
-const char16_t* const kBrowsePrompt = u"请选择文件夹: \n程序将被安装到指定文件夹内.";
+const char16_t* const kBrowsePrompt = Text(TextId::BrowsePrompt).c_str();
 
 std::u16string FormatSize(uint64_t bytes, char16_t decimalSeparator) {
   const uint64_t mb = bytes / 1024 / 1024;
