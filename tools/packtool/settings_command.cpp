@@ -161,8 +161,7 @@ int RunSettingsCommand(int argc, char** argv, std::FILE* out) {
   const ParsedCommandLine line = ParseCommandLine(kSettingsCommand, argc, argv);
   if (line.help) return PrintUsage(kSettingsCommand, out);
   if (line.arguments.empty()) {
-    const std::string usage = "usage:\n" + FormatCommandUsage(kSettingsCommand);
-    std::fputs(usage.c_str(), stderr);
+    PrintUsage(kSettingsCommand, stderr);
     return kExitUsage;
   }
   std::optional<unsigned> codePage;
