@@ -244,8 +244,6 @@ const CommandSpec kPlanCommand = {
 int RunPlanCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kPlanCommand, argc, argv);
   if (line.help) return PrintUsage(kPlanCommand, stdout);
-  const std::string& file = line.arguments[0];
-  const bool asJson = line.Has("--json");
   PlanOptions options;
   options.x64 = line.Has("--x64");
   options.installDir = line.Value("--install-dir");
@@ -257,9 +255,10 @@ int RunPlanCommand(int argc, char** argv) {
 #ifdef _WIN32
   throw ToolError(kExitHostOnly, "plan runs on the build host (Linux) only");
 #else
+  const std::string& file = line.arguments[0];
   const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   const InstallPlan plan = PlanInstall(bytes, options);
-  const std::string text = asJson ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
+  const std::string text = line.Has("--json") ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kExitOk;
 #endif
