@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cmdline/setup_switches.h"
 #include "platform/codepage.h"
 #include "startup/command_line.h"
 #include "run/install_rules.h"
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (end != commandLine.data() + commandLine.size() && *end != '\0') std::abort();
 
   const std::u16string sParam = setup::FromCodePage(setup::kCodePageGbk, std::string(parameters));
-  const setup::CommandLineOptions options = setup::ParseCommandLine(sParam);
+  const setup::SetupCommandLine options = setup::ParseSetupCommandLine(sParam);
+  // The folder is text of the line itself, in the letter case typed.
+  if (sParam.find(options.sCmdPath) == std::u16string::npos) std::abort();
   const std::u16string folder = setup::DefaultInstallPath(options.sCmdPath, u"C:\\Program Files");
   if (folder.empty() || folder.back() != u'\\') std::abort();
   if (!options.sCmdPath.empty()) setup::NormaliseInstallPath(options.sCmdPath);

@@ -18,33 +18,6 @@ const char16_t* const kDecodeFailed = Text(TextId::DecodeFailedMessage).c_str();
 
 }  // namespace
 
-CommandLineOptions ParseCommandLine(const std::u16string& sParam) {
-  CommandLineOptions options;
-  const std::u16string lower = AnsiLowerCase(sParam);
-  if (lower.empty()) return options;
-
-  options.bSilent = lower.find(u"/s") != std::u16string::npos;
-  options.bHelp = lower.find(u"/?") != std::u16string::npos;
-
-  const size_t d = lower.find(u"/d=");
-  if (d == std::u16string::npos) return options;
-  std::u16string v = lower.substr(d + 3);
-  if (!v.empty() && v[0] == u'"') {
-    v.erase(0, 1);
-    const size_t close = v.find(u'"');
-    v = close == std::u16string::npos ? std::u16string() : v.substr(0, close);
-  } else {
-    const size_t blank = v.find(u' ');
-    if (blank != std::u16string::npos) v.resize(blank);
-  }
-  if (v.empty()) return options;
-  // Case mapping keeps the length, so the position found in the lower-cased text is valid in
-  // the original one.
-  const size_t q = lower.find(v);
-  if (q != std::u16string::npos && q + v.size() <= sParam.size()) options.sCmdPath = sParam.substr(q, v.size());
-  return options;
-}
-
 std::u16string NormaliseInstallPath(const std::u16string& folder) {
   const std::u16string s = ExcludeTrailingBackslash(folder);
   const size_t slash = s.rfind(u'\\');

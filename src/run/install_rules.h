@@ -1,4 +1,4 @@
-// The rules of an install run that need no window: command-line switches, folder normalisation,
+// The rules of an install run that need no window: folder normalisation,
 // the install checks, the answer to an earlier installation and the reaction to the worker's
 // result. TInstallRun (install_run.h) applies them; native tests drive them directly.
 #pragma once
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cmdline/setup_switches.h"
 #include "package/package.h"
 #include "session/exit_code.h"
 #include "session/install_state.h"
@@ -24,17 +25,6 @@ constexpr uint32_t kFullPathBuffer = 260;
 // The vendor folder appended to an install folder that does not already end with it.
 extern const char16_t* const kVendorFolder;
 
-struct CommandLineOptions {
-  bool bSilent = false;        // "/s" anywhere, any letter case
-  std::u16string sCmdPath;     // folder after "/d=", in the letter case typed; empty when none
-  bool bHelp = false;          // "/?" anywhere: show the switches and exit codes, install nothing
-};
-
-// Parses the parameter part of the command line (the setup's own path already removed).
-// "/s" and "/?" are plain substring tests on the lower-cased text. "/d=" takes a quoted folder up to the
-// closing quote (empty when there is none) or an unquoted one up to the first blank; the folder
-// is then located again in the lower-cased text and copied from the original, keeping its case.
-CommandLineOptions ParseCommandLine(const std::u16string& sParam);
 
 // Install folder from a chosen folder (never empty): a trailing backslash ensured, and the vendor
 // folder plus a backslash appended unless the last component already is the vendor folder (in

@@ -19,7 +19,7 @@ constexpr uint32_t kFinishPauseStepMs = 50;
 TInstallRun::TInstallRun(std::unique_ptr<InstallSession> session, const Seams& seams, IVolumes& volumes,
                          RunServices services)
     : session_(std::move(session)),
-      options_(ParseCommandLine(session_->sParam)),
+      options_(ParseSetupCommandLine(session_->sParam)),
       reporting_(std::make_unique<ReportingSeams>(seams)),
       seams_(reporting_->Seams()),
       volumes_(volumes),

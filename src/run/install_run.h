@@ -80,7 +80,7 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   TInstallRun& operator=(const TInstallRun&) = delete;
 
   // The command line's options (parsed at construction).
-  const CommandLineOptions& Options() const { return options_; }
+  const SetupCommandLine& Options() const { return options_; }
 
   // Runs the start-up with `driver`, which must outlive the run, up to the options page (or,
   // when the driver answers it at once, on into the worker).
@@ -139,7 +139,7 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   IRunDriver& Driver() { return *driver_; }
 
   std::unique_ptr<InstallSession> session_;
-  const CommandLineOptions options_;
+  const SetupCommandLine options_;
   std::unique_ptr<ReportingSeams> reporting_;
   const Seams seams_;
   IVolumes& volumes_;

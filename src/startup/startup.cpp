@@ -2,11 +2,11 @@
 
 #include <exception>
 
+#include "cmdline/setup_switches.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "session/exit_code.h"
 #include "startup/command_line.h"
-#include "run/install_rules.h"
 
 namespace setup {
 
@@ -51,7 +51,7 @@ OsResult TStartup::RunAsAdmin(const std::u16string& file, const std::optional<st
 int TStartup::Run(const std::function<int(const std::u16string& sParam)>& runApplication) {
   const std::u16string sParam = FromAnsi(ParameterPart(system_.CommandLineAnsi()));
   // Help needs neither the mutex nor rights: no second copy is made for it.
-  if (ParseCommandLine(sParam).bHelp) {
+  if (ParseSetupCommandLine(sParam).bHelp) {
     system_.MessageBoxW(Text(TextId::SetupHelp), Text(TextId::SetupTitle), kMbOk | kMbIconInformation);
     return ToExitCode(SetupExitCode::HelpShown);
   }

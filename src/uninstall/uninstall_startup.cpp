@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cmdline/switches.h"
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "startup/command_line.h"
@@ -10,17 +11,18 @@
 
 namespace setup {
 
+namespace {
+
+// The uninstaller's switch: "/s" as a word of its own (cmdline/switches.h).
+constexpr SwitchSpec kUninstallSwitches[] = {{u"/s", SwitchPlace::Word}};
+
+}  // namespace
+
 UninstallCommandLine ParseUninstallCommandLine(std::u16string_view parameters) {
   UninstallCommandLine line;
-  const std::u16string trimmed = Trim(parameters);
-  if ((line.finish = ParseFinisherParameters(trimmed))) return line;
-  size_t start = 0;
-  while (start < trimmed.size()) {
-    size_t end = trimmed.find(u' ', start);
-    if (end == std::u16string::npos) end = trimmed.size();
-    if (SameTextIgnoreCase(std::u16string_view(trimmed).substr(start, end - start), u"/s")) line.silent = true;
-    start = end + 1;
-  }
+  // The copy's hand-over is not a switch: the whole text, written by FinisherParameters.
+  if ((line.finish = ParseFinisherParameters(Trim(parameters)))) return line;
+  line.silent = ReadSwitches(parameters, kUninstallSwitches).Has(u"/s");
   return line;
 }
 

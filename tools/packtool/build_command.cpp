@@ -23,7 +23,35 @@ uint64_t FileTimeOfUnixSeconds(uint64_t seconds) {
 // Seconds up to the last whole second a FILETIME can hold.
 constexpr uint64_t kMaxUnixSeconds = (UINT64_MAX - setup::kFileTimeUnixEpoch) / setup::kFileTimeTicksPerSecond;
 
+uint64_t MtimeValue(const std::string& option, const std::string& value) {
+  return ParseNumber(value, option, 0, kMaxUnixSeconds);
+}
+void CheckMtime(const std::string& option, const std::string& value) { MtimeValue(option, value); }
+
+uint32_t DictionaryValue(const std::string& option, const std::string& value) {
+  return static_cast<uint32_t>(ParseSize(value, option, 1u << 12, 1u << 27));
+}
+void CheckDictionary(const std::string& option, const std::string& value) { DictionaryValue(option, value); }
+
+const ArgumentSpec kArguments[] = {{"<product-dir>", "the product folder"}};
+const OptionSpec kOptions[] = {
+    {"--version", "<text>", "the package's version, at most 15 bytes in the code page", true},
+    {"-o", "<package>", "the package file to write", true},
+    {"--commands", "<file>", "the install command list, stored as its bytes are"},
+    {"--mtime", "<unix-seconds>", "the time of every record (else SOURCE_DATE_EPOCH, else each file's own)", false,
+     false, CheckMtime},
+    {"--dict", "<size>", "LZMA dictionary size, default 64M (suffixes K, M, G), 4K..128M", false, false,
+     CheckDictionary},
+    {"--codepage", "<n>", "code page of the record names and the version, default 936", false, false, CheckCodePage},
+};
+
 }  // namespace
+
+const CommandSpec kBuildCommand = {
+    "build", kArguments, kOptions,
+    "Packs the product folder (subfolders InstallDir, Common Files, Fonts, Program Files,\n"
+    "System32, Windows, one per folder macro) and the command list (bytes as given) into a\n"
+    "package. Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"};
 
 Bytes BuildPackage(const BuildOptions& options) {
   const std::u16string versionText = setup::FromUtf8(options.version);
@@ -52,37 +80,16 @@ Bytes BuildPackage(const BuildOptions& options) {
 }
 
 int RunBuildCommand(int argc, char** argv) {
+  const ParsedCommandLine line = ParseCommandLine(kBuildCommand, argc, argv);
+  if (line.help) return PrintUsage(kBuildCommand, stdout);
   BuildOptions options;
-  bool haveDir = false, haveVersion = false, haveOutput = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--commands") {
-      options.commandsFile = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--version") {
-      options.version = OptionValue(argc, argv, i);
-      haveVersion = true;
-    } else if (arg == "-o") {
-      options.output = ArgPath(OptionValue(argc, argv, i));
-      haveOutput = true;
-    } else if (arg == "--mtime") {
-      options.fixedTime = FileTimeOfUnixSeconds(ParseNumber(OptionValue(argc, argv, i), "--mtime", 0, kMaxUnixSeconds));
-    } else if (arg == "--dict") {
-      options.dictionarySize =
-          static_cast<uint32_t>(ParseSize(OptionValue(argc, argv, i), "--dict", 1u << 12, 1u << 27));
-    } else if (arg == "--codepage") {
-      options.codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "build: unknown option " + arg);
-    } else if (!haveDir) {
-      options.productDir = ArgPath(arg);
-      haveDir = true;
-    } else {
-      throw ToolError(kExitUsage, "build: unexpected argument " + arg);
-    }
-  }
-  if (!haveDir) throw ToolError(kExitUsage, "build: the product folder is missing");
-  if (!haveVersion) throw ToolError(kExitUsage, "build: --version is missing");
-  if (!haveOutput) throw ToolError(kExitUsage, "build: -o <package> is missing");
+  options.productDir = ArgPath(line.arguments[0]);
+  options.version = line.Value("--version");
+  options.output = ArgPath(line.Value("-o"));
+  if (line.Has("--commands")) options.commandsFile = ArgPath(line.Value("--commands"));
+  if (line.Has("--mtime")) options.fixedTime = FileTimeOfUnixSeconds(MtimeValue("--mtime", line.Value("--mtime")));
+  if (line.Has("--dict")) options.dictionarySize = DictionaryValue("--dict", line.Value("--dict"));
+  options.codePage = CodePageOption(line, options.codePage);
   if (!options.fixedTime) {
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
       options.fixedTime = FileTimeOfUnixSeconds(ParseNumber(epoch, "SOURCE_DATE_EPOCH", 0, kMaxUnixSeconds));

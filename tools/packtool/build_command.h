@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "options.h"
 #include "package_writer.h"
 
 namespace packtool {
@@ -23,6 +24,8 @@ struct BuildOptions {
 
 // Builds the package bytes; throws ToolError.
 Bytes BuildPackage(const BuildOptions& options);
+
+extern const CommandSpec kBuildCommand;
 
 // argv[0] is "build". Throws ToolError; returns the exit code on success.
 int RunBuildCommand(int argc, char** argv);

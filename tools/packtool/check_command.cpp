@@ -377,25 +377,29 @@ PackageContents ProductContents(const std::filesystem::path& productDir, const s
   return contents;
 }
 
+namespace {
+
+const ArgumentSpec kArguments[] = {{"<package-or-product-dir>", "the package or product folder"}};
+const OptionSpec kOptions[] = {
+    {"--commands", "<file>", "the command list of a product folder (not with a package)"},
+    {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
+};
+
+}  // namespace
+
+const CommandSpec kCheckCommand = {
+    "check", kArguments, kOptions,
+    "Reads every command line with the setup's parser and reports, with line numbers,\n"
+    "errors (the setup would skip the line, drop a field, write nothing or elsewhere, or\n"
+    "start or link a file of the install folder that the package lacks) and warnings.\n"
+    "Checks a package's command list, or a product folder's with --commands.\n"};
+
 int RunCheckCommand(int argc, char** argv) {
-  std::string input;
-  std::string commands;
-  unsigned codePage = 936;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--commands") {
-      commands = OptionValue(argc, argv, i);
-    } else if (arg == "--codepage") {
-      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "check: unknown option " + arg);
-    } else if (input.empty()) {
-      input = arg;
-    } else {
-      throw ToolError(kExitUsage, "check: unexpected argument " + arg);
-    }
-  }
-  if (input.empty()) throw ToolError(kExitUsage, "check: a package, or a product folder with --commands, is needed");
+  const ParsedCommandLine line = ParseCommandLine(kCheckCommand, argc, argv);
+  if (line.help) return PrintUsage(kCheckCommand, stdout);
+  const std::string& input = line.arguments[0];
+  const std::string commands = line.Value("--commands");
+  const unsigned codePage = CodePageOption(line, 936);
 
   PackageContents contents;
   std::string source;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
+
 namespace packtool {
 
 struct UnpackedPackage;
@@ -82,6 +84,8 @@ const char* KindName(CheckKind kind);
 // One line per finding, "<source>:<line>: error [unknown-keyword]: <message>", then a summary
 // line ("3 errors, 1 warning in 12 lines").
 std::string FormatCheckReport(const CheckReport& report, const std::string& source);
+
+extern const CommandSpec kCheckCommand;
 
 // packtool check (PACKAGE | PRODUCT_DIR --commands F) [--codepage N]. Exit 0 without errors,
 // kExitCheckFailed with one.

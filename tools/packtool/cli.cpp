@@ -13,58 +13,6 @@
 
 namespace packtool {
 
-const char kUsage[] =
-    "usage:\n"
-    "  packtool build <product-dir> --version <text> -o <package> [--commands <file>]\n"
-    "                 [--mtime <unix-seconds>] [--dict <size>] [--codepage <n>]\n"
-    "      Packs the product folder (subfolders InstallDir, Common Files, Fonts, Program Files,\n"
-    "      System32, Windows, one per folder macro) and the command list (bytes as given) into a\n"
-    "      package. Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"
-    "      --dict: LZMA dictionary size, default 64M (suffixes K, M, G). --codepage: code page of\n"
-    "      the record names, default 936.\n"
-    "  packtool list <package> [--codepage <n>]\n"
-    "      Prints the header fields, then name, size and time of each record, then each line of\n"
-    "      the command list, numbered, as the setup parses it; \"!\" marks a line it skips.\n"
-    "      --codepage: code page of the record names and commands, default 936.\n"
-    "  packtool verify <package>\n"
-    "      Runs the setup's verification, decompression and archive check: succeeds exactly\n"
-    "      when the setup would install the package.\n"
-    "  packtool extract <package> -o <dir> [--codepage <n>]\n"
-    "      Writes each file to <dir>/<macro without $>/... with its time, and the command list\n"
-    "      to <dir>/commands.txt. Refuses names that would leave <dir>.\n"
-    "  packtool settings ...\n"
-    "      Reads and writes the product's encoded settings file (packtool settings --help).\n"
-    "  packtool check (<package> | <product-dir> --commands <file>) [--codepage <n>]\n"
-    "      Reads every command line with the setup's parser and reports, with line numbers,\n"
-    "      errors (the setup would skip the line, drop a field, write nothing or elsewhere, or\n"
-    "      start or link a file of the install folder that the package lacks) and warnings.\n"
-    "  packtool plan <package> [--install-dir <dir>] [--x64] [--folder <csidl>=<path>]...\n"
-    "                [--codepage <n>] [--json]\n"
-    "      Runs the setup's install code against in-memory seams and prints what it would do\n"
-    "      on a fresh machine: files, registry, links, started programs, settings entries,\n"
-    "      manifest and uninstall entry. Default: the 32-bit setup's folders (C:\\Program\n"
-    "      Files (x86)); --x64 the 64-bit setup's. --install-dir acts as \"/d=\". Build host only.\n"
-    "  packtool make-setup --stub <setup-stub.exe> (--package <package> |\n"
-    "                      <product-dir> --commands <file> --version <text>) -o <setup.exe>\n"
-    "                      [--icon <file.ico>] [--company <text>] [--description <text>] [--force]\n"
-    "                      [--sign-cert <cert.pem> --sign-key <key.pem> [--timestamp <url>]]\n"
-    "      Writes a setup: the stub (setup-stub-x86.exe or setup-stub-x64.exe, next to packtool)\n"
-    "      with the package as its resource RESFILE, packed here from a product folder as build\n"
-    "      does, or given; the package must pass verify. The version resource gets the package's\n"
-    "      version, --company and --description its CompanyName and FileDescription; --icon\n"
-    "      replaces the application icon. Same inputs, same bytes. --sign-cert and --sign-key sign\n"
-    "      the result with osslsigncode (PEM files; --timestamp: an RFC 3161 server).\n"
-    "\n"
-    "exit codes:\n"
-    "  0 success            1 internal error         2 bad command line\n"
-    "  3 unreadable input   4 output not writable    5 name over 259 bytes\n"
-    "  6 over 4 GiB         7 bad product content    8 package fails verification\n"
-    "  9 bad archive layout 10 unsafe name (extract) 11 out of memory\n"
-    "  12 check found an error (check; make-setup without --force)\n"
-    "  13 plan on a host without it (plan runs on the build host only)\n"
-    "  make-setup: 20 stub not a PE image it can rewrite  21 stub without resources\n"
-    "  22 stub already signed (sign the setup instead)  23 bad icon file  24 signing failed\n";
-
 std::filesystem::path ArgPath(const std::string& utf8) { return std::filesystem::path(setup::FromUtf8(utf8)); }
 
 uint64_t ParseNumber(const std::string& text, const std::string& option, uint64_t min, uint64_t max) {
@@ -99,9 +47,11 @@ uint64_t ParseSize(const std::string& text, const std::string& option, uint64_t 
   return value;
 }
 
-std::string OptionValue(int argc, char** argv, int& i) {
-  if (i + 1 >= argc) throw ToolError(kExitUsage, std::string(argv[i]) + " needs a value");
-  return argv[++i];
+void CheckCodePage(const std::string& option, const std::string& value) { ParseNumber(value, option, 1, 65535); }
+
+unsigned CodePageOption(const ParsedCommandLine& line, unsigned fallback) {
+  if (!line.Has("--codepage")) return fallback;
+  return static_cast<unsigned>(ParseNumber(line.Value("--codepage"), "--codepage", 1, 65535));
 }
 
 bool StderrIsTerminal() {

@@ -6,17 +6,19 @@
 #include <filesystem>
 #include <string>
 
-namespace packtool {
+#include "options.h"
 
-extern const char kUsage[];
+namespace packtool {
 
 std::filesystem::path ArgPath(const std::string& utf8);
 // Decimal unsigned number within [min, max]; throws ToolError(kExitUsage) naming `option`.
 uint64_t ParseNumber(const std::string& text, const std::string& option, uint64_t min, uint64_t max);
 // Size in bytes with an optional K, M or G suffix (binary units).
 uint64_t ParseSize(const std::string& text, const std::string& option, uint64_t min, uint64_t max);
-// The value after an option; throws ToolError(kExitUsage) when it is missing.
-std::string OptionValue(int argc, char** argv, int& i);
+// --codepage of every command that has one: 1..65535. The check for the option table, and the
+// value (or `fallback` when not given).
+void CheckCodePage(const std::string& option, const std::string& value);
+unsigned CodePageOption(const ParsedCommandLine& line, unsigned fallback);
 
 bool StderrIsTerminal();
 

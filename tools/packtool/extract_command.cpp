@@ -17,25 +17,27 @@
 namespace fs = std::filesystem;
 
 namespace packtool {
+namespace {
+
+const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
+const OptionSpec kOptions[] = {
+    {"-o", "<dir>", "the folder to write into (made when missing)", true},
+    {"--codepage", "<n>", "code page of the record names, default 936", false, false, CheckCodePage},
+};
+
+}  // namespace
+
+const CommandSpec kExtractCommand = {
+    "extract", kArguments, kOptions,
+    "Writes each file to <dir>/<macro without $>/... with its time, and the command list\n"
+    "to <dir>/commands.txt. Refuses names that would leave <dir>.\n"};
+
 int RunExtractCommand(int argc, char** argv) {
-  std::string file, dir;
-  unsigned codePage = 936;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-o") {
-      dir = OptionValue(argc, argv, i);
-    } else if (arg == "--codepage") {
-      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "extract: unknown option " + arg);
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      throw ToolError(kExitUsage, "extract: unexpected argument " + arg);
-    }
-  }
-  if (file.empty()) throw ToolError(kExitUsage, "extract: the package is missing");
-  if (dir.empty()) throw ToolError(kExitUsage, "extract: -o <dir> is missing");
+  const ParsedCommandLine line = ParseCommandLine(kExtractCommand, argc, argv);
+  if (line.help) return PrintUsage(kExtractCommand, stdout);
+  const std::string& file = line.arguments[0];
+  const std::string dir = line.Value("-o");
+  const unsigned codePage = CodePageOption(line, 936);
 
   UnpackedPackage package;
   ReadAndUnpack(ArgPath(file), package);

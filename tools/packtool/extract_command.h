@@ -2,7 +2,11 @@
 // list as <dir>/commands.txt.
 #pragma once
 
+#include "options.h"
+
 namespace packtool {
+
+extern const CommandSpec kExtractCommand;
 
 int RunExtractCommand(int argc, char** argv);
 

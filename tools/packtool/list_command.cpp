@@ -54,22 +54,25 @@ std::string FormatFileTime(uint64_t fileTime) {
   return text;
 }
 
+namespace {
+
+const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
+const OptionSpec kOptions[] = {
+    {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
+};
+
+}  // namespace
+
+const CommandSpec kListCommand = {
+    "list", kArguments, kOptions,
+    "Prints the header fields, then name, size and time of each record, then each line of\n"
+    "the command list, numbered, as the setup parses it; \"!\" marks a line it skips.\n"};
+
 int RunListCommand(int argc, char** argv) {
-  std::string file;
-  unsigned codePage = 936;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--codepage") {
-      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "list: unknown option " + arg);
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      throw ToolError(kExitUsage, "list: unexpected argument " + arg);
-    }
-  }
-  if (file.empty()) throw ToolError(kExitUsage, "list: the package is missing");
+  const ParsedCommandLine line = ParseCommandLine(kListCommand, argc, argv);
+  if (line.help) return PrintUsage(kListCommand, stdout);
+  const std::string& file = line.arguments[0];
+  const unsigned codePage = CodePageOption(line, 936);
 
   std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   const setup::PackageHeader header = setup::DecodePackageHeader(bytes.data(), bytes.size());

@@ -4,17 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "build_command.h"
-#include "check_command.h"
-#include "cli.h"
-#include "extract_command.h"
-#include "list_command.h"
-#include "make_setup_command.h"
-#include "plan_command.h"
+#include "commands.h"
 #include "printable.h"
 #include "tool_error.h"
-#include "verify_command.h"
-#include "settings_command.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,30 +20,27 @@ namespace {
 int Dispatch(int argc, char** argv) {
   using namespace packtool;
   if (argc < 2) {
-    std::fputs(kUsage, stderr);
+    std::fputs(FormatUsage().c_str(), stderr);
     return kExitUsage;
   }
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    std::fputs(FormatUsage().c_str(), stdout);
     return kExitOk;
   }
-  for (int i = 2; i < argc && command != "settings"; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return kExitOk;
+  const Command* command = FindCommand(name);
+  if (command == nullptr) {
+    // "--help" after an unknown name still gets the whole usage.
+    for (int i = 2; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--help" || arg == "-h") {
+        std::fputs(FormatUsage().c_str(), stdout);
+        return kExitOk;
+      }
     }
+    throw ToolError(kExitUsage, "unknown command " + name + " (packtool --help)");
   }
-  if (command == "build") return RunBuildCommand(argc - 1, argv + 1);
-  if (command == "list") return RunListCommand(argc - 1, argv + 1);
-  if (command == "verify") return RunVerifyCommand(argc - 1, argv + 1);
-  if (command == "extract") return RunExtractCommand(argc - 1, argv + 1);
-  if (command == "settings") return RunSettingsCommand(argc - 1, argv + 1);
-  if (command == "make-setup") return RunMakeSetupCommand(argc - 1, argv + 1);
-  if (command == "check") return RunCheckCommand(argc - 1, argv + 1);
-  if (command == "plan") return RunPlanCommand(argc - 1, argv + 1);
-  throw ToolError(kExitUsage, "unknown command " + command + " (packtool --help)");
+  return command->run(argc - 1, argv + 1);
 }
 
 int Run(int argc, char** argv) {

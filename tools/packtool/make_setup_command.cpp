@@ -145,48 +145,52 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   return stub.WithResourceSection([&](uint32_t rva) { return BuildResourceSection(resources, rva); });
 }
 
+namespace {
+
+const ArgumentSpec kArguments[] = {{"<product-dir>", "the product folder", false}};
+const OptionSpec kOptions[] = {
+    {"--stub", "<setup-stub.exe>", "the setup without a package (setup-stub-x86.exe or -x64.exe, next to packtool)",
+     true},
+    {"-o", "<setup.exe>", "the setup to write", true},
+    {"--package", "<package>", "the package to carry (instead of a product folder)"},
+    {"--commands", "<file>", "with a product folder: its command list, as for build"},
+    {"--version", "<text>", "with a product folder: the package's version, as for build"},
+    {"--icon", "<file.ico>", "replaces the application icon"},
+    {"--company", "<text>", "the version resource's CompanyName"},
+    {"--description", "<text>", "the version resource's FileDescription"},
+    {"--force", nullptr, "makes the setup even when packtool check finds an error"},
+    {"--sign-cert", "<cert.pem>", "signs the setup with osslsigncode: the certificate (with --sign-key)"},
+    {"--sign-key", "<key.pem>", "the signing key (with --sign-cert)"},
+    {"--timestamp", "<url>", "an RFC 3161 time-stamp server for the signature"},
+};
+
+}  // namespace
+
+const CommandSpec kMakeSetupCommand = {
+    "make-setup", kArguments, kOptions,
+    "Writes a setup: the stub with the package as its resource RESFILE, packed here from a\n"
+    "product folder (with --commands and --version) as build does, or given with --package;\n"
+    "the package must pass verify. The version resource gets the package's version. Same\n"
+    "inputs, same bytes. --sign-cert and --sign-key sign the result (PEM files).\n"};
+
 int RunMakeSetupCommand(int argc, char** argv) {
+  const ParsedCommandLine line = ParseCommandLine(kMakeSetupCommand, argc, argv);
+  if (line.help) return PrintUsage(kMakeSetupCommand, stdout);
   MakeSetupOptions options;
-  bool haveStub = false, haveOutput = false, haveVersion = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--stub") {
-      options.stub = ArgPath(OptionValue(argc, argv, i));
-      haveStub = true;
-    } else if (arg == "--package") {
-      options.package = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--commands") {
-      options.commandsFile = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--version") {
-      options.version = OptionValue(argc, argv, i);
-      haveVersion = true;
-    } else if (arg == "-o") {
-      options.output = ArgPath(OptionValue(argc, argv, i));
-      haveOutput = true;
-    } else if (arg == "--icon") {
-      options.icon = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--company") {
-      options.company = OptionValue(argc, argv, i);
-    } else if (arg == "--description") {
-      options.description = OptionValue(argc, argv, i);
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "--sign-cert") {
-      options.signCert = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--sign-key") {
-      options.signKey = ArgPath(OptionValue(argc, argv, i));
-    } else if (arg == "--timestamp") {
-      options.timestampUrl = OptionValue(argc, argv, i);
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "make-setup: unknown option " + arg);
-    } else if (!options.productDir) {
-      options.productDir = ArgPath(arg);
-    } else {
-      throw ToolError(kExitUsage, "make-setup: unexpected argument " + arg);
-    }
-  }
-  if (!haveStub) throw ToolError(kExitUsage, "make-setup: --stub is missing");
-  if (!haveOutput) throw ToolError(kExitUsage, "make-setup: -o <setup.exe> is missing");
+  options.stub = ArgPath(line.Value("--stub"));
+  options.output = ArgPath(line.Value("-o"));
+  if (!line.arguments.empty()) options.productDir = ArgPath(line.arguments[0]);
+  if (line.Has("--package")) options.package = ArgPath(line.Value("--package"));
+  if (line.Has("--commands")) options.commandsFile = ArgPath(line.Value("--commands"));
+  const bool haveVersion = line.Has("--version");
+  options.version = line.Value("--version");
+  if (line.Has("--icon")) options.icon = ArgPath(line.Value("--icon"));
+  if (line.Has("--company")) options.company = line.Value("--company");
+  if (line.Has("--description")) options.description = line.Value("--description");
+  options.force = line.Has("--force");
+  if (line.Has("--sign-cert")) options.signCert = ArgPath(line.Value("--sign-cert"));
+  if (line.Has("--sign-key")) options.signKey = ArgPath(line.Value("--sign-key"));
+  if (line.Has("--timestamp")) options.timestampUrl = line.Value("--timestamp");
   if (options.package && (options.productDir || options.commandsFile || haveVersion))
     throw ToolError(kExitUsage, "make-setup: give either --package or a product folder with --commands and --version");
   if (!options.package && !options.productDir)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "options.h"
 #include "pe_image.h"
 
 namespace packtool {
@@ -31,6 +32,8 @@ struct MakeSetupOptions {
 // Throws ToolError (kExitBadStub, kExitStubNoResources, kExitStubSigned for the stub,
 // kExitBadPackage for a package the setup would refuse, kExitBadIcon, and those of build).
 Bytes MakeSetup(const MakeSetupOptions& options);
+
+extern const CommandSpec kMakeSetupCommand;
 
 // argv[0] is "make-setup". Writes the output through a temporary file renamed into place, so a
 // failed run leaves no half-written setup. Throws ToolError; returns the exit code on success.

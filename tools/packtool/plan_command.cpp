@@ -1,6 +1,7 @@
 #include "plan_command.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cli.h"
 #include "file_io.h"
@@ -204,45 +205,60 @@ std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) 
   return json.Text();
 }
 
+namespace {
+
+// "--folder <csidl>=<path>": the folder number (0..255) and the path without trailing backslashes
+// (the shell gives none), a drive root such as "D:\\" kept whole.
+std::pair<int, std::string> FolderValue(const std::string& option, const std::string& value) {
+  const size_t eq = value.find('=');
+  if (eq == std::string::npos || eq + 1 == value.size())
+    throw ToolError(kExitUsage, option + ": CSIDL=PATH expected, got " + value);
+  const int csidl = static_cast<int>(ParseNumber(value.substr(0, eq), option, 0, 255));
+  std::string path = value.substr(eq + 1);
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return {csidl, path};
+}
+void CheckFolder(const std::string& option, const std::string& value) { FolderValue(option, value); }
+
+void CheckInstallDir(const std::string& option, const std::string& value) {
+  if (value.empty()) throw ToolError(kExitUsage, option + ": a folder is needed");
+}
+
+const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
+const OptionSpec kOptions[] = {
+    {"--install-dir", "<dir>", "the install folder, as the setup's \"/d=\" gives it", false, false, CheckInstallDir},
+    {"--x64", nullptr, "the 64-bit setup's folders (default: the 32-bit setup's, C:\\Program Files (x86))"},
+    {"--folder", "<csidl>=<path>", "the path of a shell folder by its CSIDL number", false, true, CheckFolder},
+    {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
+    {"--json", nullptr, "one JSON document instead of text"},
+};
+
+}  // namespace
+
+const CommandSpec kPlanCommand = {
+    "plan", kArguments, kOptions,
+    "Runs the setup's install code against in-memory seams and prints what it would do\n"
+    "on a fresh machine: files, registry, links, started programs, settings entries,\n"
+    "manifest and uninstall entry. Build host only.\n"};
+
 int RunPlanCommand(int argc, char** argv) {
-  std::string file;
-  bool asJson = false;
+  const ParsedCommandLine line = ParseCommandLine(kPlanCommand, argc, argv);
+  if (line.help) return PrintUsage(kPlanCommand, stdout);
   PlanOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--json") {
-      asJson = true;
-    } else if (arg == "--x64") {
-      options.x64 = true;
-    } else if (arg == "--install-dir") {
-      options.installDir = OptionValue(argc, argv, i);
-      if (options.installDir.empty()) throw ToolError(kExitUsage, "--install-dir: a folder is needed");
-    } else if (arg == "--folder") {
-      const std::string folderOption = OptionValue(argc, argv, i);
-      const size_t eq = folderOption.find('=');
-      if (eq == std::string::npos || eq + 1 == folderOption.size())
-        throw ToolError(kExitUsage, "--folder: CSIDL=PATH expected, got " + folderOption);
-      const int csidl = static_cast<int>(ParseNumber(folderOption.substr(0, eq), "--folder", 0, 255));
-      std::string path = folderOption.substr(eq + 1);
-      while (path.size() > 3 && path.back() == '\\') path.pop_back();  // the shell gives none
-      options.folders[csidl] = path;
-    } else if (arg == "--codepage") {
-      options.codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw ToolError(kExitUsage, "plan: unknown option " + arg);
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      throw ToolError(kExitUsage, "plan: unexpected argument " + arg);
-    }
+  options.x64 = line.Has("--x64");
+  options.installDir = line.Value("--install-dir");
+  for (const std::string& folder : line.Values("--folder")) {
+    const auto [csidl, path] = FolderValue("--folder", folder);
+    options.folders[csidl] = path;
   }
-  if (file.empty()) throw ToolError(kExitUsage, "plan: the package is missing");
+  options.codePage = CodePageOption(line, options.codePage);
 #ifdef _WIN32
   throw ToolError(kExitHostOnly, "plan runs on the build host (Linux) only");
 #else
+  const std::string& file = line.arguments[0];
   const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   const InstallPlan plan = PlanInstall(bytes, options);
-  const std::string text = asJson ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
+  const std::string text = line.Has("--json") ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kExitOk;
 #endif

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "install_plan.h"
+#include "options.h"
 
 namespace packtool {
 
 std::string FormatPlanText(const InstallPlan& plan, const std::string& package);
 std::string FormatPlanJson(const InstallPlan& plan, const std::string& package);
+
+extern const CommandSpec kPlanCommand;
 
 int RunPlanCommand(int argc, char** argv);
 

@@ -19,20 +19,15 @@ using setup::FromUtf8;
 using setup::TConfig;
 using setup::ToUtf8;
 
-const char kSettingsUsage[] =
-    "usage:\n"
-    "  packtool settings set <file> <section> <key> <value>\n"
-    "      Stores the value, encoded; creates the file and its folders when missing.\n"
-    "  packtool settings get <file> <section> <key>\n"
-    "      Prints the decoded value; exit code 12 when the key is missing.\n"
-    "  packtool settings dump <file> [<name>...]\n"
-    "      Prints every section, key and decoded value. Names are stored as one-way digit codes:\n"
-    "      BaseInfo, Channel, MainVersion, ProductID, InstallDateTime, HardwareID and each <name>\n"
-    "      given are shown by name, any other as its stored digits.\n"
-    "options:\n"
-    "  --codepage <n>  code page of the stored values, default 936 (Windows: the system's)\n"
-    "  --              ends the options (for values that begin with '-')\n"
-    "Names and values are UTF-8 on the command line and on output.\n";
+const ArgumentSpec kArguments[] = {
+    {"set|get|dump", "the command", false},
+    {"<file>", "the settings file", false},
+    {"<argument>", "the section, key and value", false, true},
+};
+const OptionSpec kOptions[] = {
+    {"--codepage", "<n>", "code page of the stored values, default 936 (Windows: the system's)", false, false,
+     CheckCodePage},
+};
 
 // Returned for a missing key: odd length, so no stored value can decode to it or equal it.
 const char16_t kMissing[] = u"\x01";
@@ -149,37 +144,35 @@ int Dump(const std::vector<std::string>& args, std::FILE* out) {
 
 }  // namespace
 
+const CommandSpec kSettingsCommand = {
+    "settings", kArguments, kOptions,
+    "Reads and writes the product's encoded settings file:\n"
+    "set <file> <section> <key> <value>\n"
+    "    Stores the value, encoded; creates the file and its folders when missing.\n"
+    "get <file> <section> <key>\n"
+    "    Prints the decoded value; exit code 12 when the key is missing.\n"
+    "dump <file> [<name>...]\n"
+    "    Prints every section, key and decoded value. Names are stored as one-way digit codes:\n"
+    "    BaseInfo, Channel, MainVersion, ProductID, InstallDateTime, HardwareID and each <name>\n"
+    "    given are shown by name, any other as its stored digits.\n"
+    "Names and values are UTF-8 on the command line and on output. --codepage=<n> is read too.\n",
+    true};
+
 int RunSettingsCommand(int argc, char** argv, std::FILE* out) {
-  std::vector<std::string> args{"settings"};
-  std::optional<unsigned> codePage;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      std::fputs(kSettingsUsage, out);
-      return kExitOk;
-    } else if (options && arg == "--codepage") {
-      codePage = static_cast<unsigned>(ParseNumber(OptionValue(argc, argv, i), "--codepage", 1, 65535));
-    } else if (options && arg.rfind("--codepage=", 0) == 0) {
-      codePage = static_cast<unsigned>(ParseNumber(arg.substr(11), "--codepage", 1, 65535));
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      throw ToolError(kExitUsage, "settings: unknown option " + arg + " (use -- before a value that begins with '-')");
-    } else {
-      args.push_back(arg);
-    }
-  }
-  if (args.size() < 2) {
-    std::fputs(kSettingsUsage, stderr);
+  const ParsedCommandLine line = ParseCommandLine(kSettingsCommand, argc, argv);
+  if (line.help) return PrintUsage(kSettingsCommand, out);
+  if (line.arguments.empty()) {
+    PrintUsage(kSettingsCommand, stderr);
     return kExitUsage;
   }
+  std::optional<unsigned> codePage;
+  if (line.Has("--codepage")) codePage = CodePageOption(line, 0);
 #ifdef _WIN32
   if (codePage) UseCodePage(*codePage);
 #else
   UseCodePage(codePage.value_or(setup::kCodePageGbk));
 #endif
-  std::vector<std::string> rest(args.begin() + 1, args.end());
+  const std::vector<std::string>& rest = line.arguments;
   const std::string& command = rest[0];
   if (command == "set") return Set(rest, out);
   if (command == "get") return Get(rest, out);

@@ -12,7 +12,11 @@
 
 #include <cstdio>
 
+#include "options.h"
+
 namespace packtool {
+
+extern const CommandSpec kSettingsCommand;
 
 // get: the section or key is not in the file (or the file does not exist).
 constexpr int kExitSettingMissing = 12;

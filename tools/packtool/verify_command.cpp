@@ -11,15 +11,21 @@
 
 namespace packtool {
 
+namespace {
+
+const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
+
+}  // namespace
+
+const CommandSpec kVerifyCommand = {
+    "verify", kArguments, {},
+    "Runs the setup's verification, decompression and archive check: succeeds exactly\n"
+    "when the setup would install the package.\n"};
+
 int RunVerifyCommand(int argc, char** argv) {
-  std::string file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!arg.empty() && arg[0] == '-') throw ToolError(kExitUsage, "verify: unknown option " + arg);
-    if (!file.empty()) throw ToolError(kExitUsage, "verify: unexpected argument " + arg);
-    file = arg;
-  }
-  if (file.empty()) throw ToolError(kExitUsage, "verify: the package is missing");
+  const ParsedCommandLine line = ParseCommandLine(kVerifyCommand, argc, argv);
+  if (line.help) return PrintUsage(kVerifyCommand, stdout);
+  const std::string& file = line.arguments[0];
 
   UnpackedPackage package;
   ReadAndUnpack(ArgPath(file), package);

@@ -2,7 +2,11 @@
 // order. It succeeds exactly when the setup would install the package.
 #pragma once
 
+#include "options.h"
+
 namespace packtool {
+
+extern const CommandSpec kVerifyCommand;
 
 int RunVerifyCommand(int argc, char** argv);
 

@@ -10,32 +10,6 @@ namespace {
 
 std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
 
-TEST(ParseCommandLine, SwitchesAndFolder) {
-  struct Case {
-    const char16_t* param;
-    bool silent;
-    const char16_t* folder;
-    const char* why;
-  };
-  const Case cases[] = {
-      {u"", false, u"", "no parameters: interactive, default folder"},
-      {u"/S", true, u"", "the silent test runs on the lower-cased text"},
-      {u"/s /d=\"C:\\Some Folder\"", true, u"C:\\Some Folder", "quoted folder keeps blanks and case"},
-      {u"/D=\"D:\\Apps X\\Mine\" /s", true, u"D:\\Apps X\\Mine", "upper-case switch, case of the folder kept"},
-      {u"/d=E:\\Tools\\Prog /other", false, u"E:\\Tools\\Prog", "unquoted folder ends at the first blank"},
-      {u"/d=E:\\Tools", false, u"E:\\Tools", "unquoted folder at the end of the line"},
-      {u"/s /d=", true, u"", "/d= at the end of the line: no folder"},
-      {u"/d=\"C:\\Open quote", false, u"", "a quote with no closing quote: no folder"},
-      {u"/d=\"\"", false, u"", "empty quotes: no folder"},
-      {u"-x /silent", true, u"", "a plain substring test: /silent counts"},
-  };
-  for (const Case& c : cases) {
-    const CommandLineOptions o = ParseCommandLine(c.param);
-    EXPECT_EQ(o.bSilent, c.silent) << c.why;
-    EXPECT_EQ(Utf8(o.sCmdPath), Utf8(c.folder)) << c.why;
-  }
-}
-
 TEST(NormaliseInstallPath, VendorFolderAppendedOnce) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"D:\\Apps", u"D:\\Apps\\Corbelwick\\"},
@@ -124,13 +98,6 @@ TEST(ReactToResult, SuccessAndFailureTexts) {
     EXPECT_EQ(r.success, c.success) << static_cast<int>(c.code);
     EXPECT_EQ(r.message ? Utf8(r.message) : std::string(), c.text) << static_cast<int>(c.code);
   }
-}
-
-TEST(ParseCommandLine, HelpSwitch) {
-  EXPECT_TRUE(ParseCommandLine(u"/?").bHelp);
-  EXPECT_TRUE(ParseCommandLine(u"/s /?").bHelp) << "anywhere, like /s";
-  EXPECT_FALSE(ParseCommandLine(u"/s /d=C:\\Apps").bHelp);
-  EXPECT_FALSE(ParseCommandLine(u"?").bHelp);
 }
 
 TEST(FreeSpaceRoot, RootWithTrailingBackslash) {
