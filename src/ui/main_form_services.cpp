@@ -1,12 +1,8 @@
 // The setup's own wait window and message box behind the drivers' windows.
 #include "envcheck/wait_form.h"
-#include "platform/codepage.h"
+#include "texts/texts.h"
 #include "ui/msg_box.h"
 #include "ui/window_services.h"
-
-#ifndef SETUP_AGREEMENT_URL
-#define SETUP_AGREEMENT_URL ""
-#endif
 
 namespace setup {
 
@@ -17,7 +13,7 @@ TWindowServices TWindowServices::Standard() {
   s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
     return MsgBoxEx(text, caption, kind);
   };
-  s.agreementUrl = FromUtf8(SETUP_AGREEMENT_URL);
+  s.agreementUrl = Text(TextId::AgreementUrl);
   return s;
 }
 
