@@ -33,7 +33,7 @@ class UninstallerTest : public DriveTest {
     Make(product);
   }
   void WriteManifest(const std::u16string& text) { Make(manifest, ToCodePage(kCodePageGbk, text)); }
-  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, system, view); }
+  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, system, registry, view); }
 
   const std::u16string own = std::u16string(kInstall) + u"unstall.exe";
   const std::u16string product = std::u16string(kInstall) + u"QnMgr.exe";
