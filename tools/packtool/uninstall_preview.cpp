@@ -16,9 +16,9 @@ using setup::FromUtf8;
 using setup::ToUtf8;
 
 // The plan's folder layout as the shell names it.
-class PlanFolders : public setup::IShellFolders {
+class PlanShellFolders : public setup::IShellFolders {
  public:
-  explicit PlanFolders(const std::map<int, std::string>& folders) : folders_(folders) {}
+  explicit PlanShellFolders(const std::map<int, std::string>& folders) : folders_(folders) {}
   setup::OsValue<std::string> FolderPath(int csidl) override {
     const auto it = folders_.find(csidl);
     if (it == folders_.end()) return setup::FailedWith(setup::kErrorInvalidParameter);
@@ -64,7 +64,7 @@ UninstallPreview PreviewUninstall(const InstallPlan& plan) { return PreviewUnins
 
 UninstallPreview PreviewUninstall(const InstallPlan& plan, const setup::InstallRecord& record) {
   const setup::UninstallManifest manifest = setup::ParseManifest(plan.manifestBytes);
-  PlanFolders shell(plan.folders);
+  PlanShellFolders shell(plan.folders);
   const std::u16string installPath = FromUtf8(plan.installPath);
   const setup::RemovalPlan removal =
       setup::PlanRemoval(manifest, setup::MakeAllowedFolders(installPath, shell), installPath + u"unstall.exe", &record);
