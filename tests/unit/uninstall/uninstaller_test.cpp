@@ -158,7 +158,8 @@ TEST_F(UninstallerTest, TheRecordBesideTheManifestDecidesAndGoesWithIt) {
     EXPECT_EQ(run.code, withRecord ? UninstallExitCode::Removed : UninstallExitCode::EntriesRefused);
     const auto values = registry.ListKey(RegRoot::LocalMachine, env);
     ASSERT_TRUE(values);
-    EXPECT_EQ(values->values, withRecord ? std::vector<std::string>{"Path"} : std::vector<std::string>{"Path", "OSTRAVIN_HOME"});
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(values->values, withRecord ? Names{"Path"} : Names({"Path", "OSTRAVIN_HOME"}));
     EXPECT_FALSE(Exists(record));
     EXPECT_FALSE(Exists(manifest));
     EXPECT_FALSE(Exists(product));
