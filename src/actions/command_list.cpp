@@ -5,6 +5,7 @@
 #include "actions/launch.h"
 #include "actions/path_macros.h"
 #include "actions/shortcut.h"
+#include "actions/uninstall_record.h"
 #include "settings/reg_writer.h"
 #include "texts/texts.h"
 
@@ -45,7 +46,8 @@ OsResult DoWriteReg(ActionContext& context, const WriteRegCommand& c) {
   const std::u16string entry = c.rootName + u"\\" + c.subKey;
   TStringList& regPaths = *context.session.RegPathList;
   if (regPaths.IndexOfIgnoreCase(entry) < 0) regPaths.Add(entry);
-  return WriteRegValue(c.rootName, c.subKey, c.valueName, c.typeName, data, context.seams.registry);
+  return WriteRegValueRecorded(RecordOf(context.session), c.rootName, c.subKey, c.valueName, c.typeName, data,
+                               context.seams.registry);
 }
 
 void RunCommandPass(ActionContext& context) {

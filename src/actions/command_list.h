@@ -24,7 +24,8 @@ CommandKind RunCommand(ActionContext& context, std::u16string_view line);
 CommandKind ExecuteCommand(ActionContext& context, const InstallCommand& command);
 
 // WRITEREG: the data goes through ReplacePathMacros; the key path "ROOT\sub-key" joins the
-// session's RegPathList unless an entry equal to it without regard to case is already there.
+// session's RegPathList unless an entry equal to it without regard to case is already there; the
+// session's install record notes the keys it created and the value (actions/uninstall_record.h).
 // Returns WriteRegValue's result (which no caller acts upon).
 OsResult DoWriteReg(ActionContext& context, const WriteRegCommand& command);
 

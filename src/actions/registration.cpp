@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "actions/command_list.h"
+#include "actions/shared_files.h"
+#include "actions/uninstall_record.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "settings/config.h"
@@ -82,6 +84,7 @@ InstallActionsResult InstallActions(ActionContext& context) {
   }
 
   Guarded([&] { RunCommandPass(context); });
+  Guarded([&] { CountSharedFiles(session, context.seams.files, registry); });
 
   TStringList& manifest = *session.FileList;
   if (!session.RegPathList->Empty()) {
@@ -110,6 +113,7 @@ SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem&
   if (!session.FileList || session.FileList->Empty() || installPath.empty()) return SaveManifestResult::NothingToSave;
   const std::u16string manifest = installPath + u"Uninstall.dat";
   if (!FirstLinkBelow(installPath, manifest, files).empty()) return SaveManifestResult::WriteFailed;
+  SaveInstallRecord(session, files);  // first: it reads the earlier manifest
   const std::string bytes = session.FileList->ToAnsiBytes();
   const bool saved = Guarded([&] { files.SaveToFile(manifest, bytes.data(), bytes.size(), std::nullopt); });
   return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;

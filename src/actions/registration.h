@@ -29,7 +29,8 @@ struct InstallActionsResult {
 };
 
 // Records the install time and the base information (settings file "Data\User.dat" and the setup
-// key), the hardware id, runs the command pass, appends the [RegPath] and [Uninstall] sections to
+// key), the hardware id, runs the command pass, counts the shared files (actions/shared_files.h),
+// appends the [RegPath] and [Uninstall] sections to
 // the session's FileList, offers the partner program when "Pellinor\PellinorSetup.exe" exists, and ends with the
 // finish page (or, unattended, the finish handler). A step that fails does not stop the others:
 // the finish page always comes. The settings file is not written when its way passes a link
@@ -43,7 +44,8 @@ enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
 // extraction, or after a failed one whose FileList holds extracted files. An empty or missing
 // FileList, or no InstallPath, writes nothing (NothingToSave): an empty manifest never replaces
 // the record of an earlier installation. A manifest that is a link is not written through
-// (WriteFailed).
+// (WriteFailed). Before the manifest, the install record is saved beside it (SaveInstallRecord,
+// actions/uninstall_record.h; its own failure does not change the result).
 SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files);
 
 // The list holds at least one extracted file's path after its "[Files]" heading (the worker

@@ -151,6 +151,8 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
     // Below the folder this run created protected, nothing can have been planted (RunFolders).
     const std::u16string link =
         folders_.InCreatedRoot(targetPath_) ? std::u16string() : FirstLinkBelow(installPath_, targetPath_, seams_.files);
+    if (!session_.Record) session_.Record = std::make_unique<InstallRecord>();
+    NoteFileBeforeWrite(*session_.Record, installPath_, targetPath_, seams_.files);  // before it is replaced
     if (link.empty()) MakeRoomFor(targetPath_);
     try {
       if (!link.empty())

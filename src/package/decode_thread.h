@@ -2,7 +2,8 @@
 // ResStream, read in pieces into an archive of the worker's own), writes every file of the archive
 // to its target path with its stored last-write time (each as soon as the decoder, which runs on
 // a thread of its own beside the file loop, has completed its bytes: TUnpackThread), records the paths in the session's
-// FileList, loads the install commands into its CmdList, and ends by handing exactly one result
+// FileList (and, in its install record, each file outside the install folder with whether it was
+// there before: session/install_record.h), loads the install commands into its CmdList, and ends by handing exactly one result
 // code, and the package, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
 // a file whose way passes one is a failed write, listed like any other.

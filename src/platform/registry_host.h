@@ -26,8 +26,16 @@ class HostRegistry final : public IRegistry {
   OsResult SetValue(RegRoot root, const std::string& subKey, const std::string& name, uint32_t type,
                     const std::string& data) override;
   OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override;
+  // A refused key (below) opens and lists with ERROR_ACCESS_DENIED and is not deleted; a refused
+  // value is not deleted either. Sub-keys are listed in lower-case order, values in write order.
+  OsResult OpenKey(RegRoot root, const std::string& subKey) override;
+  OsValue<RegKeyContents> ListKey(RegRoot root, const std::string& subKey) override;
+  OsResult DeleteValue(RegRoot root, const std::string& subKey, const std::string& name) override;
+  OsResult DeleteKey(RegRoot root, const std::string& subKey) override;
 
   bool KeyExists(RegRoot root, const std::string& subKey) const;
+  // Every key under the root, spelled as first created, in lower-case order.
+  std::vector<std::string> Keys(RegRoot root) const;
   // Value names of a key, in the order they were first written.
   std::vector<std::string> ValueNames(RegRoot root, const std::string& subKey) const;
 
@@ -41,11 +49,13 @@ class HostRegistry final : public IRegistry {
  private:
   using KeyId = std::pair<RegRoot, std::string>;  // root and lower-cased normalised path
   struct Key {
+    std::string spelling;                                  // the path as first created
     std::vector<std::pair<std::string, RegValue>> values;  // original name spelling, in write order
   };
 
   static std::optional<std::string> Normalise(const std::string& subKey);
   bool Refused(RegRoot root, const std::string& path) const;
+  bool HasSubKeys(RegRoot root, const std::string& path) const;
   // The key, created with its parents; null with `failure` set when it cannot be.
   Key* Create(RegRoot root, const std::string& subKey, OsResult& failure);
 

@@ -46,6 +46,46 @@ class Win32Registry final : public IRegistry {
     }
     return FromStatus(status);
   }
+
+  OsResult OpenKey(RegRoot root, const std::string& subKey) override {
+    UniqueRegKey key;
+    return FromStatus(::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()));
+  }
+
+  OsValue<RegKeyContents> ListKey(RegRoot root, const std::string& subKey) override {
+    UniqueRegKey key;
+    const OsResult opened = FromStatus(::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_READ, key.Put()));
+    if (!opened) return opened;
+    RegKeyContents contents;
+    // Names are at most 255 (keys) and 16383 (values) characters; the buffer fits both.
+    std::vector<char> name(16384);
+    for (DWORD i = 0;; ++i) {
+      DWORD size = static_cast<DWORD>(name.size());
+      const LSTATUS status = ::RegEnumKeyExA(key.Get(), i, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+      if (status == ERROR_NO_MORE_ITEMS) break;
+      if (status != ERROR_SUCCESS) return FromStatus(status);
+      contents.subKeys.emplace_back(name.data(), size);
+    }
+    for (DWORD i = 0;; ++i) {
+      DWORD size = static_cast<DWORD>(name.size());
+      const LSTATUS status = ::RegEnumValueA(key.Get(), i, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+      if (status == ERROR_NO_MORE_ITEMS) break;
+      if (status != ERROR_SUCCESS) return FromStatus(status);
+      contents.values.emplace_back(name.data(), size);
+    }
+    return contents;
+  }
+
+  OsResult DeleteValue(RegRoot root, const std::string& subKey, const std::string& name) override {
+    UniqueRegKey key;
+    const OsResult opened = FromStatus(::RegOpenKeyExA(RootHandle(root), subKey.c_str(), 0, KEY_SET_VALUE, key.Put()));
+    if (!opened) return opened;
+    return FromStatus(::RegDeleteValueA(key.Get(), name.c_str()));
+  }
+
+  OsResult DeleteKey(RegRoot root, const std::string& subKey) override {
+    return FromStatus(::RegDeleteKeyA(RootHandle(root), subKey.c_str()));
+  }
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "base/memory_stream.h"
 #include "base/string_list.h"
+#include "session/install_record.h"
 #include "session/package_bytes.h"
 #include "session/install_state.h"
 
@@ -43,6 +44,10 @@ class InstallSession {
   std::unique_ptr<TStringList> RegPathList;
   std::unique_ptr<TStringList> UninstallCmdList;
   std::unique_ptr<TStringList> CmdList;
+  // What the install made that the manifest does not say (install_record.h): the worker adds the
+  // files it writes outside the install folder, the command pass the registry keys and values.
+  // Created on first use; handed over between threads like FileList.
+  std::unique_ptr<InstallRecord> Record;
   // A file replacement was deferred to the next restart of Windows. Written by the worker only.
   std::atomic<bool> bRestart{false};
   // Asks a running extraction worker to process no further file. Written by the main thread only.

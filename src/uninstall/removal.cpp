@@ -1,7 +1,9 @@
 #include "uninstall/removal.h"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include "actions/shared_files.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -41,11 +43,12 @@ std::u16string KeyText(const PlannedKey& key) {
   return std::u16string(kRootNames[static_cast<int>(key.root)]) + u"\\" + key.subKey;
 }
 
-RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system,
+RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system, IRegistry& registry,
                          IRemovalProgress& progress) {
   RemovalReport report;
   report.refused = plan.refused;
-  const size_t total = plan.commands.size() + plan.files.size() + plan.keys.size() + plan.folders.size() + 1;
+  const size_t total =
+      plan.commands.size() + plan.files.size() + plan.values.size() + plan.keys.size() + plan.folders.size() + 1;
   size_t done = 0;
   auto step = [&](const char16_t* status) {
     ++done;
@@ -65,7 +68,14 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
       report.refused.push_back({file.path, RefusalReason::ThroughLink});
       continue;
     }
+    // The product's count goes whether the file is still there or not.
+    const bool othersCount =
+        (file.owner == FileOwner::Counted && ReleaseSharedFile(registry, file.path) == SharedFileRelease::Keep);
     if (!files.FileExists(file.path)) continue;  // gone already (or never written)
+    if (othersCount || (file.owner == FileOwner::Outside && SharedCount(registry, file.path))) {
+      report.filesKept.push_back(file.path);
+      continue;
+    }
     if (files.DeleteFile(file.path).ok()) {
       report.removedFiles.push_back(file.path);
       continue;
@@ -78,11 +88,34 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
     }
   }
 
+  for (const PlannedValue& value : plan.values) {
+    step(kRegistryStatus);
+    const std::u16string text = KeyText({value.root, value.subKey, 0}) + u"|" + value.name;
+    const OsResult deleted = registry.DeleteValue(value.root, ToAnsi(value.subKey), ToAnsi(value.name));
+    if (deleted.ok()) {
+      report.removedValues.push_back(text);
+    } else if (deleted.code != kErrorFileNotFound) {
+      report.valuesLeft.push_back({text, deleted});
+    }
+  }
+
   for (const PlannedKey& key : plan.keys) {
     step(kRegistryStatus);
     const std::string subKey = ToAnsi(key.subKey);
-    if (!system.KeyExists(key.root, subKey)) continue;
-    const OsResult deleted = system.DeleteKey(key.root, subKey);
+    if (key.onlyWhenEmpty) {
+      const OsValue<RegKeyContents> contents = registry.ListKey(key.root, subKey);
+      if (!contents) {
+        if (contents.error().code != kErrorFileNotFound) report.keysLeft.push_back({KeyText(key), contents.error()});
+        continue;
+      }
+      if (!contents->Empty()) {
+        report.keysKept.push_back(KeyText(key));
+        continue;
+      }
+    } else if (!registry.OpenKey(key.root, subKey).ok()) {
+      continue;  // gone already, or not to be read: left as it is
+    }
+    const OsResult deleted = registry.DeleteKey(key.root, subKey);
     if (deleted.ok()) {
       report.removedKeys.push_back(KeyText(key));
     } else {
@@ -91,10 +124,19 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
   }
   for (const PlannedKey& key : plan.parentKeys) {
     const std::string subKey = ToAnsi(key.subKey);
-    const OsValue<bool> empty = system.KeyIsEmpty(key.root, subKey);
-    if (empty && *empty && system.DeleteKey(key.root, subKey).ok()) report.removedKeys.push_back(KeyText(key));
+    const OsValue<RegKeyContents> contents = registry.ListKey(key.root, subKey);
+    if (contents && contents->Empty() && registry.DeleteKey(key.root, subKey).ok()) {
+      report.removedKeys.push_back(KeyText(key));
+    }
   }
 
+  // Folders that hold a file waiting for the restart (folded), for the folder step.
+  std::unordered_set<std::u16string> holdingScheduled;
+  for (const std::u16string& file : report.filesAtRestart) {
+    for (std::u16string folder = ExtractFileDir(file); folder.size() > 3; folder = ExtractFileDir(folder)) {
+      if (!holdingScheduled.insert(FoldedRecordText(folder)).second) break;
+    }
+  }
   for (const PlannedPath& candidate : plan.folders) {
     step(kFoldersStatus);
     const std::u16string& folder = candidate.path;
@@ -104,9 +146,7 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
       continue;
     }
     // A folder that holds a file waiting for the restart goes after it, if nothing else is left.
-    const bool holdsScheduled = std::any_of(report.filesAtRestart.begin(), report.filesAtRestart.end(),
-                                            [&](const std::u16string& f) { return IsInsideFolder(f, folder); });
-    if (holdsScheduled && system.ScheduleFolderRemovalAtReboot(folder).ok()) report.foldersAtRestart.push_back(folder);
+    if (holdingScheduled.count(FoldedRecordText(folder)) && system.ScheduleFolderRemovalAtReboot(folder).ok()) report.foldersAtRestart.push_back(folder);
   }
   progress.Progress(kFoldersStatus, 100);
   return report;

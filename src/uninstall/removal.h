@@ -1,12 +1,17 @@
 // Carries out a removal plan through the seams, in this order: the [Uninstall] commands (each
-// waited for up to kUninstallCommandTimeoutMs), the files, the registry keys deepest first, the
-// parent keys that are left empty, then the folders that are left empty, deepest first.
+// waited for up to kUninstallCommandTimeoutMs), the files, the product's registry values, the
+// registry keys deepest first, the parent keys that are left empty, then the folders that are left
+// empty, deepest first.
 //
 // Rules that hold whatever the plan says: a file is never reached through a folder that is a link
 // or junction (refused, ThroughLink); a folder that is a link is never removed; folders and keys
 // are removed one level at a time and only when empty (a folder holding a file nobody listed
 // stays, with the file); a file in use is moved aside to a free name (".tmp", ".tmp1", ... as the
 // setup does) and deleted at the next restart, and so are the folders that then still hold it.
+// A file outside the install folder goes only when no program counts it under SharedDLLs; one the
+// product counted is counted down and goes at zero (actions/shared_files.h). A key the record
+// names goes only when it holds nothing any more; a key that keeps a value or sub-key nobody
+// listed stays (keysKept), which is no failure.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "platform/registry.h"
 #include "texts/texts.h"
 #include "uninstall/removal_plan.h"
 #include "uninstall/uninstall_system.h"
@@ -35,8 +41,12 @@ struct RemovalReport {
   std::vector<std::u16string> removedFiles;
   std::vector<std::u16string> filesAtRestart;   // the names under which they wait for the restart
   std::vector<Failure> filesLeft;               // neither deleted nor scheduled
+  std::vector<std::u16string> filesKept;        // shared files another program still counts
+  std::vector<std::u16string> removedValues;    // "HKEY_...\key|name"
+  std::vector<Failure> valuesLeft;              // the product's values that could not be deleted
   std::vector<std::u16string> removedKeys;
   std::vector<Failure> keysLeft;                // listed keys that could not be deleted
+  std::vector<std::u16string> keysKept;         // the record's keys that still hold something else
   std::vector<std::u16string> removedFolders;
   std::vector<std::u16string> foldersAtRestart;
   std::vector<RefusedEntry> refused;            // the plan's refusals and ThroughLink
@@ -55,7 +65,9 @@ inline const char16_t* const kFilesStatus = Text(TextId::DeletingFilesStatus).c_
 inline const char16_t* const kRegistryStatus = Text(TextId::CleaningRegistryStatus).c_str();
 inline const char16_t* const kFoldersStatus = Text(TextId::DeletingFoldersStatus).c_str();
 
-RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system,
+// Files, folders, links and commands go through `files` and `system`, the registry through
+// `registry` (IUninstallSystem's key operations are not used).
+RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system, IRegistry& registry,
                          IRemovalProgress& progress);
 
 // "HKEY_LOCAL_MACHINE\SOFTWARE\..." for reports.

@@ -1,12 +1,14 @@
 #include "uninstall/removal_plan.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "actions/registration.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "session/folder_macros.h"
+#include "settings/key_meaning.h"
 #include "settings/setup_key.h"
 
 namespace setup {
@@ -38,29 +40,33 @@ bool Contains(const std::vector<std::u16string>& list, std::u16string_view text)
   return std::any_of(list.begin(), list.end(), [&](const std::u16string& s) { return SameText(s, text); });
 }
 
-// Keys a product's command may not take away: roots, top-level keys, and the shared keys of
-// Windows (the product's uninstall entry, below them, is added on its own).
-bool IsProtectedKey(RegRoot root, const std::vector<std::u16string_view>& parts) {
-  const bool perMachineOrUser = root == RegRoot::LocalMachine || root == RegRoot::CurrentUser || root == RegRoot::Users;
-  size_t minDepth = perMachineOrUser ? 2 : 1;
-  size_t vendorAt = 1;  // index of the vendor component below "SOFTWARE"
-  if (perMachineOrUser && parts.size() >= 2 && SameText(parts[1], u"WOW6432Node")) {
-    minDepth = 3;
-    vendorAt = 2;
-  }
-  if (parts.size() < minDepth) return true;
-  return perMachineOrUser && SameText(parts[0], u"SOFTWARE") && parts.size() > vendorAt &&
-         (SameText(parts[vendorAt], u"Microsoft") || SameText(parts[vendorAt], u"Classes") ||
-          SameText(parts[vendorAt], u"Policies"));
-}
-
 void SortDeepestFirst(std::vector<PlannedKey>& keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const PlannedKey& a, const PlannedKey& b) { return a.depth > b.depth; });
 }
 
-bool HasKey(const std::vector<PlannedKey>& keys, RegRoot root, std::u16string_view subKey) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [&](const PlannedKey& k) { return k.root == root && SameText(k.subKey, subKey); });
+// Keys compared as Windows compares them: root, and the sub-key without regard to case.
+class KeySet {
+ public:
+  bool Insert(RegRoot root, std::u16string_view subKey) { return ids_.insert(Id(root, subKey)).second; }
+  bool Contains(RegRoot root, std::u16string_view subKey) const { return ids_.count(Id(root, subKey)) > 0; }
+
+ private:
+  static std::u16string Id(RegRoot root, std::u16string_view subKey) {
+    return std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(root))) + FoldedRecordText(subKey);
+  }
+  std::unordered_set<std::u16string> ids_;
+};
+
+// A record's key text split into its root and collapsed sub-key; nothing for an unknown root.
+struct SplitKey {
+  RegRoot root;
+  std::vector<std::u16string_view> parts;
+};
+std::optional<SplitKey> SplitKeyText(std::u16string_view text) {
+  const size_t slash = std::min(text.find(u'\\'), text.size());
+  const std::optional<RegRoot> root = RegRootFromAnyName(text.substr(0, slash));
+  if (!root) return std::nullopt;
+  return SplitKey{*root, Components(slash < text.size() ? text.substr(slash + 1) : std::u16string_view())};
 }
 
 size_t Depth(std::u16string_view path) { return static_cast<size_t>(std::count(path.begin(), path.end(), u'\\')); }
@@ -111,10 +117,12 @@ std::optional<RegRoot> RegRootFromManifestName(std::u16string_view name) {
 }
 
 RemovalPlan PlanRemoval(const UninstallManifest& manifest, const AllowedFolders& allowed,
-                        const std::u16string& ownProgram) {
+                        const std::u16string& ownProgram, const InstallRecord* record) {
   RemovalPlan plan;
   plan.commands = manifest.commands;
+  plan.fromRecord = record != nullptr;
   const std::optional<std::u16string> own = NormaliseManifestPath(ownProgram);
+  std::unordered_set<std::u16string> knownFiles, knownFolders;  // folded
 
   for (const std::u16string& entry : manifest.files) {
     const std::optional<std::u16string> path = NormaliseManifestPath(entry);
@@ -137,52 +145,97 @@ RemovalPlan PlanRemoval(const UninstallManifest& manifest, const AllowedFolders&
       plan.ownProgramListed = true;
       continue;
     }
-    if (std::any_of(plan.files.begin(), plan.files.end(), [&](const PlannedPath& f) { return SameText(f.path, *path); }))
-      continue;
-    plan.files.push_back({*path, boundary});
+    if (!knownFiles.insert(FoldedRecordText(*path)).second) continue;
+    FileOwner owner = FileOwner::Product;
+    if (!IsInsideFolder(*path, allowed.installFolder)) {
+      if (record && record->IsCounted(*path)) {
+        owner = FileOwner::Counted;
+      } else if (record && record->IsKept(*path)) {
+        plan.keptFiles.push_back(*path);  // Windows' or another program's: it stays, and so do its folders
+        continue;
+      } else {
+        owner = FileOwner::Outside;
+      }
+    }
+    plan.files.push_back({*path, boundary, owner});
     for (std::u16string folder = ExtractFileDir(*path); IsInsideFolder(folder, boundary); folder = ExtractFileDir(folder)) {
-      const bool known = std::any_of(plan.folders.begin(), plan.folders.end(),
-                                     [&](const PlannedPath& f) { return SameText(f.path, folder); });
-      if (!known) plan.folders.push_back({folder, boundary});
+      if (!knownFolders.insert(FoldedRecordText(folder)).second) break;  // and so are the folders above it
+      plan.folders.push_back({folder, boundary});
     }
   }
   std::stable_sort(plan.folders.begin(), plan.folders.end(),
                    [](const PlannedPath& a, const PlannedPath& b) { return Depth(a.path) > Depth(b.path); });
 
   std::vector<PlannedKey> listed;
-  for (const std::u16string& entry : manifest.regPaths) {
-    const size_t slash = entry.find(u'\\');
-    const std::optional<RegRoot> root =
-        RegRootFromManifestName(std::u16string_view(entry).substr(0, std::min(slash, entry.size())));
-    if (!root) {
-      plan.refused.push_back({entry, RefusalReason::UnknownRoot});
-      continue;
+  KeySet listedSet, parentSet, sharedSet;
+  const auto addShared = [&](RegRoot root, const std::u16string& subKey, int depth) {
+    if (sharedSet.Insert(root, subKey)) plan.sharedKeys.push_back({root, subKey, depth, true});
+  };
+  if (record) {
+    for (const RecordedValue& value : record->Values()) {
+      const std::optional<SplitKey> key = SplitKeyText(value.key);
+      if (!key || key->parts.empty()) continue;  // a value of a root itself is never the product's
+      const std::u16string subKey = Join(key->parts, key->parts.size());
+      plan.values.push_back({key->root, subKey, value.name});
+      const int depth = static_cast<int>(key->parts.size());
+      if (IsNeverRemovedKey(key->root, subKey) || !record->HasCreatedKey(value.key)) addShared(key->root, subKey, depth);
     }
-    const std::vector<std::u16string_view> parts =
-        Components(slash == std::u16string::npos ? std::u16string_view() : std::u16string_view(entry).substr(slash + 1));
-    if (IsProtectedKey(*root, parts)) {
-      plan.refused.push_back({entry, RefusalReason::ProtectedKey});
-      continue;
+    for (const std::u16string& text : record->CreatedKeys()) {
+      const std::optional<SplitKey> key = SplitKeyText(text);
+      if (!key || key->parts.empty()) continue;
+      const std::u16string subKey = Join(key->parts, key->parts.size());
+      const int depth = static_cast<int>(key->parts.size());
+      if (IsNeverRemovedKey(key->root, subKey)) {
+        addShared(key->root, subKey, depth);
+      } else if (listedSet.Insert(key->root, subKey)) {
+        listed.push_back({key->root, subKey, depth, true});
+      }
     }
-    const std::u16string subKey = Join(parts, parts.size());
-    if (!HasKey(listed, *root, subKey)) listed.push_back({*root, subKey, static_cast<int>(parts.size())});
-    for (size_t n = parts.size() - 1; n > 0; --n) {
-      const std::u16string parent = Join(parts, n);
-      std::vector<std::u16string_view> parentParts(parts.begin(), parts.begin() + static_cast<ptrdiff_t>(n));
-      if (IsProtectedKey(*root, parentParts)) break;
-      if (!HasKey(plan.parentKeys, *root, parent)) plan.parentKeys.push_back({*root, parent, static_cast<int>(n)});
+  } else {
+    for (const std::u16string& entry : manifest.regPaths) {
+      const size_t slash = entry.find(u'\\');
+      const std::optional<RegRoot> root =
+          RegRootFromManifestName(std::u16string_view(entry).substr(0, std::min(slash, entry.size())));
+      if (!root) {
+        plan.refused.push_back({entry, RefusalReason::UnknownRoot});
+        continue;
+      }
+      const std::vector<std::u16string_view> parts = Components(
+          slash == std::u16string::npos ? std::u16string_view() : std::u16string_view(entry).substr(slash + 1));
+      const std::u16string subKey = Join(parts, parts.size());
+      if (IsSharedKey(*root, subKey)) {
+        plan.refused.push_back({entry, RefusalReason::ProtectedKey});
+        continue;
+      }
+      if (listedSet.Insert(*root, subKey)) listed.push_back({*root, subKey, static_cast<int>(parts.size())});
+      for (size_t n = parts.size() - 1; n > 0; --n) {
+        const std::u16string parent = Join(parts, n);
+        if (IsSharedKey(*root, parent)) break;
+        if (!parentSet.Insert(*root, parent)) break;  // and so are the parents above it
+        plan.parentKeys.push_back({*root, parent, static_cast<int>(n), true});
+      }
     }
   }
-  // The setup's own records, whatever the manifest says.
+  // The setup's own records, whatever the manifest says: removed with their values.
   const std::u16string setupKey(kSetupKey.data());
-  if (!HasKey(listed, RegRoot::LocalMachine, setupKey)) listed.push_back({RegRoot::LocalMachine, setupKey, 3});
+  if (!listedSet.Contains(RegRoot::LocalMachine, setupKey)) {
+    listed.push_back({RegRoot::LocalMachine, setupKey, 3});
+  } else {
+    for (PlannedKey& k : listed) {
+      if (k.root == RegRoot::LocalMachine && SameText(k.subKey, setupKey)) k.onlyWhenEmpty = false;
+    }
+  }
   const std::u16string vendorKey = u"SOFTWARE\\Corbelwick";
-  if (!HasKey(plan.parentKeys, RegRoot::LocalMachine, vendorKey)) plan.parentKeys.push_back({RegRoot::LocalMachine, vendorKey, 2});
+  if (!parentSet.Contains(RegRoot::LocalMachine, vendorKey) && !listedSet.Contains(RegRoot::LocalMachine, vendorKey)) {
+    plan.parentKeys.push_back({RegRoot::LocalMachine, vendorKey, 2, true});
+  }
   listed.push_back({RegRoot::LocalMachine, kUninstallKey, 6});
+  listedSet.Insert(RegRoot::LocalMachine, kUninstallKey);
   SortDeepestFirst(listed);
   plan.keys = std::move(listed);
-  // A parent that is listed itself is removed as listed.
-  std::erase_if(plan.parentKeys, [&](const PlannedKey& k) { return HasKey(plan.keys, k.root, k.subKey); });
+  // A parent that is listed itself is removed as listed; so is a key a value made look shared.
+  std::erase_if(plan.parentKeys, [&](const PlannedKey& k) { return listedSet.Contains(k.root, k.subKey); });
+  std::erase_if(plan.sharedKeys, [&](const PlannedKey& k) { return listedSet.Contains(k.root, k.subKey); });
   SortDeepestFirst(plan.parentKeys);
   return plan;
 }

@@ -10,7 +10,17 @@
 // Windows; the setup's own key and the uninstall entry are always added. Parents of taken keys are
 // candidates, removed later only when empty.
 //
-// Paths are compared without regard to letter case, as Windows compares them.
+// With the install record (session/install_record.h) the registry part follows the record instead
+// of [RegPath]: the product's values are removed, and the keys the product created are removed
+// only when they are empty then, deepest first (so its parents it created go after them). Keys
+// shared by meaning (settings/key_meaning.h: IsSharedKey without a record, IsNeverRemovedKey for
+// the record's keys) are never removed as keys: only the product's values in them go. The record also says which files outside the install folder are
+// counted (SharedDLLs: counted down, removed at zero) and which were there before the install
+// (kept). A file outside the install folder that the record does not name is removed only when no
+// program counts it (checked while removing).
+//
+// Paths are compared without regard to letter case, as Windows compares them. The plan takes
+// time in proportion to the manifest's and the record's length (sets, no search per line).
 #pragma once
 
 #include <optional>
@@ -20,6 +30,7 @@
 
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "session/install_record.h"
 #include "uninstall/manifest.h"
 
 namespace setup {
@@ -47,7 +58,7 @@ enum class RefusalReason {
   NotAFullPath,     // not a path NormaliseManifestPath accepts
   OutsideFolders,   // a full path outside the allowed folders
   UnknownRoot,      // a key whose root is none of the five root names
-  ProtectedKey,     // a root, a top-level key, or a key under the shared keys of Windows
+  ProtectedKey,     // a key shared by meaning (settings/key_meaning.h)
   ThroughLink,      // (while removing) a folder on the way to the file is a link or junction
 };
 
@@ -58,15 +69,32 @@ struct RefusedEntry {
 
 // A file or folder to remove, and the allowed folder it lies in: what lies between the two must
 // not be a link when the removal comes.
+// Whose a file is, which decides how it goes.
+enum class FileOwner {
+  Product,  // inside the install folder: removed
+  Outside,  // outside it, not in the record: removed unless a program counts it (SharedDLLs)
+  Counted,  // the record says the product counted it: counted down, removed at zero
+};
+
 struct PlannedPath {
   std::u16string path;      // normalised
   std::u16string boundary;  // the innermost allowed folder that holds it
+  FileOwner owner = FileOwner::Product;
 };
 
 struct PlannedKey {
   RegRoot root;
   std::u16string subKey;  // separators collapsed, no trailing backslash
   int depth;              // number of components of subKey
+  // Removed only when it holds nothing (the record's keys); otherwise with its values, when it
+  // has no sub-key (a [RegPath] key, the setup's own key and the uninstall entry).
+  bool onlyWhenEmpty = false;
+};
+
+struct PlannedValue {
+  RegRoot root;
+  std::u16string subKey;  // separators collapsed
+  std::u16string name;
 };
 
 struct RemovalPlan {
@@ -75,13 +103,18 @@ struct RemovalPlan {
   std::vector<PlannedPath> folders;      // candidates, deepest first
   std::vector<PlannedKey> keys;          // deepest first
   std::vector<PlannedKey> parentKeys;    // candidates, deepest first, removed only when empty
+  std::vector<PlannedValue> values;      // the record's values, in record order, removed first
+  std::vector<PlannedKey> sharedKeys;    // keys the product created or wrote into that stay as keys
+  std::vector<std::u16string> keptFiles; // listed files the record names as there before the install
   std::vector<RefusedEntry> refused;
   bool ownProgramListed = false;         // the manifest lists the uninstaller's own file
+  bool fromRecord = false;               // the registry part follows an install record
 };
 
 // `ownProgram` is the uninstaller's own full path: it is left for the self-removal.
+// `record` is the install's record, or null for a manifest without one.
 RemovalPlan PlanRemoval(const UninstallManifest& manifest, const AllowedFolders& allowed,
-                        const std::u16string& ownProgram);
+                        const std::u16string& ownProgram, const InstallRecord* record = nullptr);
 
 // The root of a root name as the manifest writes it (upper case); nothing for any other text.
 std::optional<RegRoot> RegRootFromManifestName(std::u16string_view name);

@@ -43,7 +43,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SilentView silentView;
     TUninstallView windowView;
     IUninstallView& view = line.silent ? static_cast<IUninstallView&>(silentView) : windowView;
-    const UninstallRun run = RunUninstall({own, line.silent}, seams.files, seams.folders, system, view);
+    const UninstallRun run = RunUninstall({own, line.silent}, seams.files, seams.folders, system, seams.registry, view);
     if (run.removeSelf) StartSelfRemoval(own, seams.files, system);
     return run.code;
   });

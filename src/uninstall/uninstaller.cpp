@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
+#include "session/install_record.h"
 #include "uninstall/manifest.h"
 
 namespace setup {
@@ -18,6 +19,7 @@ std::u16string DescribeRemnants(const RemovalReport& report, size_t limit) {
     }
   };
   for (const Failure& f : report.filesLeft) add(f.what);
+  for (const Failure& f : report.valuesLeft) add(f.what);
   for (const Failure& f : report.keysLeft) add(f.what);
   for (const RefusedEntry& r : report.refused) add(r.entry);
   return text;
@@ -25,14 +27,14 @@ std::u16string DescribeRemnants(const RemovalReport& report, size_t limit) {
 
 UninstallExitCode OutcomeOf(const RemovalReport& report) {
   if (!report.filesLeft.empty()) return UninstallExitCode::FilesRemain;
-  if (!report.keysLeft.empty()) return UninstallExitCode::KeysRemain;
+  if (!report.keysLeft.empty() || !report.valuesLeft.empty()) return UninstallExitCode::KeysRemain;
   if (!report.refused.empty()) return UninstallExitCode::EntriesRefused;
   if (!report.filesAtRestart.empty()) return UninstallExitCode::RemovedAtRestart;
   return UninstallExitCode::Removed;
 }
 
 UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, IShellFolders& shell,
-                          IUninstallSystem& system, IUninstallView& view) {
+                          IUninstallSystem& system, IRegistry& registry, IUninstallView& view) {
   UninstallRun run;
   const std::u16string folder = IncludeTrailingBackslash(ExtractFileDir(options.ownProgram));
   const std::u16string manifestPath = folder + kManifestName;
@@ -49,8 +51,18 @@ UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, I
   if (manifest.Empty()) return end(UninstallExitCode::NothingInstalled, kNothingInstalledText, false);
   if (!options.silent && !view.Confirm(kConfirmText)) return end(UninstallExitCode::Cancelled, nullptr, false);
 
-  const RemovalPlan plan = PlanRemoval(manifest, MakeAllowedFolders(folder, shell), options.ownProgram);
-  run.report = RunRemoval(plan, files, system, view);
+  // The window shows from here on: reading the record and planning take time on a long manifest.
+  view.Progress(kStoppingStatus, 0);
+  // The install record beside the manifest; without one (an install from before records, or one
+  // that cannot be read) the registry part follows [RegPath] under the older rules.
+  const std::u16string recordPath = folder + kInstallRecordName;
+  std::optional<InstallRecord> record;
+  if (files.FileExists(recordPath)) {
+    if (const OsValue<std::string> recordBytes = files.ReadFile(recordPath)) record = InstallRecord::Parse(*recordBytes);
+  }
+  const RemovalPlan plan =
+      PlanRemoval(manifest, MakeAllowedFolders(folder, shell), options.ownProgram, record ? &*record : nullptr);
+  run.report = RunRemoval(plan, files, system, registry, view);
   run.code = OutcomeOf(run.report);
   run.removeSelf = run.code != UninstallExitCode::FilesRemain && run.code != UninstallExitCode::KeysRemain;
   // The install folder goes after the files that wait in it for the restart, if it is empty then.
@@ -59,7 +71,11 @@ UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, I
   if (std::any_of(waiting.begin(), waiting.end(), [&](const std::u16string& f) { return IsInsideFolder(f, installFolder); })) {
     system.ScheduleFolderRemovalAtReboot(installFolder);
   }
-  if (run.removeSelf && !files.DeleteFile(manifestPath).ok()) files.ScheduleDeleteAtReboot(manifestPath);
+  if (run.removeSelf) {
+    for (const std::u16string& path : {manifestPath, recordPath}) {
+      if (files.FileExists(path) && !files.DeleteFile(path).ok()) files.ScheduleDeleteAtReboot(path);
+    }
+  }
 
   switch (run.code) {
     case UninstallExitCode::Removed:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/filesystem.h"
+#include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "texts/texts.h"
 #include "uninstall/exit_code.h"
@@ -49,11 +50,13 @@ struct UninstallRun {
 // Texts of the remnants for the finish message: one line each, at most `limit` lines, then "...".
 std::u16string DescribeRemnants(const RemovalReport& report, size_t limit);
 
-// The exit code a finished removal ends with (the first that applies): FilesRemain, KeysRemain,
-// EntriesRefused, RemovedAtRestart, Removed.
+// The exit code a finished removal ends with (the first that applies): FilesRemain, KeysRemain
+// (a key or one of the product's values), EntriesRefused, RemovedAtRestart, Removed.
 UninstallExitCode OutcomeOf(const RemovalReport& report);
 
+// The registry goes through `registry`; the install record (session/install_record.h) beside the
+// manifest, when there is one, decides what of it is the product's, and goes with the manifest.
 UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, IShellFolders& shell,
-                          IUninstallSystem& system, IUninstallView& view);
+                          IUninstallSystem& system, IRegistry& registry, IUninstallView& view);
 
 }  // namespace setup

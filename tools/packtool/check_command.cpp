@@ -16,6 +16,7 @@
 #include "product_scan.h"
 #include "session/folder_macros.h"
 #include "settings/int_parse.h"
+#include "shared_key_check.h"
 #include "tool_error.h"
 
 namespace packtool {
@@ -184,6 +185,9 @@ class Checker {
                                         "\" (HKEY_CLASSES_ROOT, HKEY_CURRENT_CONFIG, HKEY_CURRENT_USER, HKEY_USERS, "
                                         "HKEY_LOCAL_MACHINE): written under HKEY_LOCAL_MACHINE");
     }
+    if (knownRoot) {
+      if (const auto shared = SharedKeyWarning(c)) Warning(CheckKind::SharedKey, *shared);
+    }
     if (n < 4) return;
     if (c.typeName == u"REG_DWORD") {
       if (!setup::StrToInt32(c.data))
@@ -326,6 +330,7 @@ const char* KindName(CheckKind kind) {
     case CheckKind::MissingFile: return "missing-file";
     case CheckKind::QuotedProgram: return "quoted-program";
     case CheckKind::CodePage: return "code-page";
+    case CheckKind::SharedKey: return "shared-key";
   }
   return "?";
 }

@@ -8,7 +8,7 @@
 // warning is a line that the setup carries out as written but that is often not what was meant:
 // a macro left as literal text, a program expected to be on the machine already, a program field
 // with a blank that is quoted as one path, a file that looks like UTF-8 while the setup reads
-// code page 936. A list with warnings only passes.
+// code page 936, a registry write into a key that Windows or other programs share. A list with warnings only passes.
 //
 // `make-setup` runs CheckCommands on the package it is about to embed and stops when the report
 // has an error, unless --force is given.
@@ -48,6 +48,7 @@ enum class CheckKind {
   MissingFile,     // a link target, icon or program that the package does not contain
   QuotedProgram,   // a program alone whose field holds a blank: quoted as one path (warning)
   CodePage,        // text that the code page cannot carry, or a file that looks like UTF-8
+  SharedKey,       // WRITEREG into a key Windows or other programs share: uninstall removes the value only (warning)
 };
 
 struct CheckFinding {

@@ -10,6 +10,7 @@
 #include "package/archive_format.h"
 #include "package/md5.h"
 #include "tool_error.h"
+#include "uninstall_preview.h"
 
 namespace packtool {
 namespace {
@@ -115,6 +116,9 @@ std::string FormatPlanText(const InstallPlan& plan, const std::string& package) 
     for (const PlannedValue& v : entry->values) line("  " + v.name + " = " + ValueText(v));
 
   line("");
+  out += FormatUninstallText(PreviewUninstall(plan));
+
+  line("");
   line(std::string("Restart of Windows needed: ") + (plan.restartNeeded ? "yes" : "no"));
   return out;
 }
@@ -200,6 +204,8 @@ std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) 
   JsonValues(json, entry ? entry->values : std::vector<PlannedValue>());
   json.EndObject();
 
+  json.Key("uninstall");
+  WriteUninstallJson(json, PreviewUninstall(plan));
   json.Key("restartNeeded").Bool(plan.restartNeeded);
   json.EndObject();
   return json.Text();

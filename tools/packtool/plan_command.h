@@ -1,8 +1,9 @@
 // packtool plan PACKAGE [--install-dir DIR] [--x64] [--folder CSIDL=PATH]... [--codepage N] [--json]
 // prints what the setup would do with the package on a fresh machine (install_plan.h): every
 // file with its path, size and time, every registry key and value, the links, the programs it
-// starts, the settings entries it writes, the uninstall manifest and the uninstall entry; as text
-// for people, or as one JSON document with --json.
+// starts, the settings entries it writes, the uninstall manifest and the uninstall entry, and what
+// the uninstaller would then remove and leave (uninstall_preview.h); as text for people, or as one
+// JSON document with --json.
 #pragma once
 
 #include <string>

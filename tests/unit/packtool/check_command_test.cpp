@@ -56,18 +56,27 @@ TEST(CheckCommands, EachBrokenLineIsReportedWithItsLineNumberKindAndSeverity) {
       {"WriteReg|HKCU\\Software\\X|N|REG_SZ|v", true, CheckKind::UnknownRoot, E},
       {"WriteReg|Software", true, CheckKind::UnknownRoot, E},
       {"WriteReg|hkey_current_user\\Software\\X|N|REG_SZ|a|b", false, {}, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_BINARY|00", true, CheckKind::UnknownType, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|1x", true, CheckKind::NotAnInteger, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|4294967296", true, CheckKind::NotAnInteger, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|", true, CheckKind::NotAnInteger, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_QWORD|ten", true, CheckKind::NotAnInteger, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|reg_dword|$FFFFFFFF", false, {}, E},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_QWORD|-9223372036854775808", false, {}, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_BINARY|00", true, CheckKind::UnknownType, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_DWORD|1x", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_DWORD|4294967296", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_DWORD|", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_QWORD|ten", true, CheckKind::NotAnInteger, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|reg_dword|$FFFFFFFF", false, {}, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_QWORD|-9223372036854775808", false, {}, E},
+      // A key that Windows or other programs share: uninstall removes only the value (warning).
+      {"WriteReg|HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment|OSTRAVIN_HOME|"
+       "REG_SZ|x", true, CheckKind::SharedKey, W},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run|Tray|REG_SZ|x", true,
+       CheckKind::SharedKey, W},
+      {"WriteReg|HKEY_CLASSES_ROOT\\txtfile\\shell\\Ostravin\\command", true, CheckKind::SharedKey, W},
+      {"WriteReg|HKEY_USERS\\.DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Run|O|REG_SZ|x", true,
+       CheckKind::SharedKey, W},
+      {"WriteReg|HKEY_CURRENT_USER\\Software\\Corbelwick|N|REG_SZ|x", false, {}, E},
       // Macros in free text: left as text.
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$Desktop\\x", true, CheckKind::MacroInText, W},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$InstallDir;$InstallDir", true, CheckKind::MacroInText, W},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|$Desktop\\x", true, CheckKind::MacroInText, W},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|$InstallDir;$InstallDir", true, CheckKind::MacroInText, W},
       {"WinExec|$InstallDir\\a.exe|-dir $installdir", true, CheckKind::MacroInText, W},
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|$InstallDir;$Windows;US$5", false, {}, E},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|$InstallDir;$Windows;US$5", false, {}, E},
       // CreateShortCut fields and paths.
       {"CreateShortCut|$InstallDir\\a.exe", true, CheckKind::FieldCount, E},
       {"CreateShortCut|$InstallDir\\a.exe|$Desktop\\a.lnk|desc", true, CheckKind::FieldCount, E},
@@ -92,7 +101,7 @@ TEST(CheckCommands, EachBrokenLineIsReportedWithItsLineNumberKindAndSeverity) {
       {"Uninstall|\\x.exe|-q", true, CheckKind::EmptyPath, E},
       {"Uninstall|$InstallDir\\a.exe|-uninstall -hide", false, {}, E},
       // Text the code page cannot carry: a byte pair that is no GBK character.
-      {"WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|\x81\x20", true, CheckKind::CodePage, E, true},
+      {"WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|\x81\x20", true, CheckKind::CodePage, E, true},
   };
   for (const Row& row : rows) {
     // A good first line, so the number reported is the row's own (2), not the first.
@@ -119,7 +128,7 @@ TEST(CheckCommands, FindingsKeepLineOrderAndTheSummaryCountsThem) {
       "\n"
       "Bogus|x\r\n"
       "WinExec|$Windows\\w.exe\r"
-      "WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_DWORD|x\r\n";
+      "WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_DWORD|x\r\n";
   const CheckReport report = CheckCommands(Contents(list));
   ASSERT_EQ(report.findings.size(), 3u);
   EXPECT_EQ(report.findings[0].line, 3u);
@@ -145,7 +154,7 @@ TEST(CheckCommands, TextEncodingOfTheWholeList) {
 
   // With the mark the setup reads UTF-8: fine until a character that GBK lacks must go out as
   // ANSI text (here a registry value).
-  report = CheckCommands(Contents("\xEF\xBB\xBF" + utf8 + "WriteReg|HKEY_LOCAL_MACHINE\\S|N|REG_SZ|\xF0\x9F\x98\x80\r\n"));
+  report = CheckCommands(Contents("\xEF\xBB\xBF" + utf8 + "WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|\xF0\x9F\x98\x80\r\n"));
   ASSERT_EQ(report.findings.size(), 1u) << FormatCheckReport(report, "list");
   EXPECT_EQ(report.findings[0].line, 2u);
   EXPECT_EQ(report.findings[0].kind, CheckKind::CodePage);

@@ -48,5 +48,39 @@ TEST(HostRegistry, RefusalsInjectFailures) {
   EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, "Software\\C"));
 }
 
+// The reading and removing side answers as the registry does: never recursive, the codes of
+// RegOpenKeyEx, RegDeleteValue and RegDeleteKey.
+TEST(HostRegistry, ListsAndDeletesOneLevelAtATime) {
+  HostRegistry reg;
+  const std::string z(1, '\0');
+  ASSERT_TRUE(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\A", "One", kRegSz, z));
+  ASSERT_TRUE(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\A", "Two", kRegSz, z));
+  ASSERT_TRUE(reg.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub\\Deep"));
+  ASSERT_TRUE(reg.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\A-B"));  // sorts between "A" and "A\..."
+  ASSERT_TRUE(reg.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\a\\Other"));
+
+  const auto listed = reg.ListKey(RegRoot::LocalMachine, "software\\a");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->subKeys, (std::vector<std::string>{"Other", "Sub"}));
+  EXPECT_EQ(listed->values, (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(reg.ListKey(RegRoot::LocalMachine, "SOFTWARE\\Nowhere").error().code, kErrorFileNotFound);
+  EXPECT_TRUE(reg.OpenKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub"));
+  EXPECT_EQ(reg.OpenKey(RegRoot::CurrentUser, "SOFTWARE\\A").code, kErrorFileNotFound);
+
+  EXPECT_TRUE(reg.DeleteValue(RegRoot::LocalMachine, "SOFTWARE\\A", "one"));
+  EXPECT_EQ(reg.DeleteValue(RegRoot::LocalMachine, "SOFTWARE\\A", "one").code, kErrorFileNotFound);
+  EXPECT_EQ(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub").code, kErrorAccessDenied) << "it has a sub-key";
+  EXPECT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub\\Deep"));
+  EXPECT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub"));
+  EXPECT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A\\Other"));
+  EXPECT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A")) << "with its value";
+  EXPECT_EQ(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A").code, kErrorFileNotFound);
+  EXPECT_EQ(reg.Keys(RegRoot::LocalMachine), (std::vector<std::string>{"SOFTWARE", "SOFTWARE\\A-B"}));
+
+  reg.RefuseKey(RegRoot::LocalMachine, "SOFTWARE\\A-B");
+  EXPECT_EQ(reg.DeleteKey(RegRoot::LocalMachine, "SOFTWARE\\A-B").code, kErrorAccessDenied);
+  EXPECT_EQ(reg.ListKey(RegRoot::LocalMachine, "SOFTWARE\\A-B").error().code, kErrorAccessDenied);
+}
+
 }  // namespace
 }  // namespace setup

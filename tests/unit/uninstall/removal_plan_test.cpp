@@ -110,7 +110,6 @@ TEST(RemovalPlanTest, Keys) {
   } cases[] = {
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Corbelwick\\Example", std::nullopt},
       {u"HKEY_CURRENT_USER\\Software\\Corbelwick\\\\Example\\", std::nullopt},
-      {u"HKEY_CLASSES_ROOT\\.ost", std::nullopt},
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Corbelwick", std::nullopt},
       {u"HKEY_LOCAL_MACHINE", RefusalReason::ProtectedKey},
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE", RefusalReason::ProtectedKey},
@@ -118,6 +117,8 @@ TEST(RemovalPlanTest, Keys) {
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", RefusalReason::ProtectedKey},
       {u"HKEY_CURRENT_USER\\Software\\WOW6432Node\\Microsoft\\Office", RefusalReason::ProtectedKey},
       {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID", RefusalReason::ProtectedKey},
+      // HKEY_CLASSES_ROOT is SOFTWARE\Classes seen merged: shared like it, a file type of its own included.
+      {u"HKEY_CLASSES_ROOT\\.ost", RefusalReason::ProtectedKey},
       {u"HKLM\\SOFTWARE\\Corbelwick", RefusalReason::UnknownRoot},
       {u"hkey_local_machine\\SOFTWARE\\Corbelwick", RefusalReason::UnknownRoot},  // the setup upper-cases roots
   };

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/registry_host.h"
 #include "platform/shell_folders.h"
 #include "uninstall/uninstall_system_host.h"
 
@@ -103,10 +104,17 @@ class DriveTest : public ::testing::Test {
   void MakeDir(const std::u16string& path) { std::filesystem::create_directories(Host(path)); }
   bool Exists(const std::u16string& path) const { return std::filesystem::exists(std::filesystem::symlink_status(Host(path))); }
 
+  // A key with `values` values (named v0, v1, ...); its missing parents are created empty.
+  void AddKey(RegRoot root, const std::string& subKey, int values = 0) {
+    registry.CreateKey(root, subKey);
+    for (int i = 0; i < values; ++i) registry.SetValue(root, subKey, "v" + std::to_string(i), kRegSz, std::string(1, '\0'));
+  }
+
   std::filesystem::path root_ = MakeRoot();
   HostUninstallSystem system{root_.string()};
   DriveFiles files{system};
   DriveFolders shell;
+  HostRegistry registry;
 };
 
 }  // namespace setup::testing

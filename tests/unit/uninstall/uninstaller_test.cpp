@@ -33,7 +33,7 @@ class UninstallerTest : public DriveTest {
     Make(product);
   }
   void WriteManifest(const std::u16string& text) { Make(manifest, ToCodePage(kCodePageGbk, text)); }
-  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, system, view); }
+  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, system, registry, view); }
 
   const std::u16string own = std::u16string(kInstall) + u"unstall.exe";
   const std::u16string product = std::u16string(kInstall) + u"QnMgr.exe";
@@ -136,6 +136,34 @@ TEST_F(UninstallerTest, SilentRunShowsNothing) {
   EXPECT_TRUE(view.events.empty());
   EXPECT_FALSE(Exists(product));
   EXPECT_FALSE(Exists(manifest));
+}
+
+// The record beside the manifest decides the registry part, and goes with the manifest; a
+// manifest without one keeps the older rules ([RegPath] keys, refused in shared places).
+TEST_F(UninstallerTest, TheRecordBesideTheManifestDecidesAndGoesWithIt) {
+  const std::string env = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+  const std::u16string record = std::u16string(kInstall) + kInstallRecordName;
+  for (const bool withRecord : {true, false}) {
+    SCOPED_TRACE(withRecord ? "with a record" : "without");
+    for (const char* name : {"Path", "OSTRAVIN_HOME"}) registry.SetValue(RegRoot::LocalMachine, env, name, kRegSz, "x");
+    Make(own);
+    Make(product);
+    WriteManifest(u"[Files]\r\nC:\\Program Files\\Corbelwick\\QnMgr.exe\r\n[RegPath]\r\n"
+                  u"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment\r\n");
+    if (withRecord) {
+      Make(record, "[Values]\r\nHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment|"
+                   "OSTRAVIN_HOME\r\n");
+    }
+    const UninstallRun run = Run(true);
+    EXPECT_EQ(run.code, withRecord ? UninstallExitCode::Removed : UninstallExitCode::EntriesRefused);
+    const auto values = registry.ListKey(RegRoot::LocalMachine, env);
+    ASSERT_TRUE(values);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(values->values, withRecord ? Names{"Path"} : Names({"Path", "OSTRAVIN_HOME"}));
+    EXPECT_FALSE(Exists(record));
+    EXPECT_FALSE(Exists(manifest));
+    EXPECT_FALSE(Exists(product));
+  }
 }
 
 }  // namespace

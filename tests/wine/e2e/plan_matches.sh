@@ -49,7 +49,7 @@ while IFS=$'\037' read -r path size mtime written settings; do
   fi
 done < <(fields '.files[] | [.path, .size, .unixTime, .written, .settingsWritten]')
 check "files as planned ($(wc -l <"$planned_files") files)" "$bad" 0
-found=$( (find "$pf_dir" "$common_dir/Corbelwick" -type f ! -name '*.log' ! -name Uninstall.dat) | sort)
+found=$( (find "$pf_dir" "$common_dir/Corbelwick" -type f ! -name '*.log' ! -name Uninstall.dat ! -name UninstallRecord.dat) | sort)
 check "no file beyond the plan" "$(comm -13 <(sort "$planned_files") <(echo "$found"))" ""
 rm -f "$planned_files"
 

@@ -16,7 +16,7 @@ for f in QnMgr.exe QnSvcMgr.exe QnTray.exe unstall.exe Tavicore.dll Pellinor/Pel
 done
 check "shared file" "$(cat "$common_dir/Corbelwick/shared.txt" 2>/dev/null)" \
   "$(cat "$PRODUCT_DIR/Common Files/Corbelwick/shared.txt")"
-check "file count" "$(find "$pf_dir" -type f ! -name '*.log' ! -name Uninstall.dat | wc -l)" \
+check "file count" "$(find "$pf_dir" -type f ! -name '*.log' ! -name Uninstall.dat ! -name UninstallRecord.dat | wc -l)" \
   "$(find "$PRODUCT_DIR/InstallDir" -type f | wc -l)"
 for f in readme.txt QnMgr.exe Data/Skin/Default/Icons/icons.txt; do
   check "time of $f" "$(stat -c %Y "$pf_dir/$f")" "$(stat -c %Y "$PRODUCT_DIR/InstallDir/$f")"
