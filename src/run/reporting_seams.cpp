@@ -79,6 +79,20 @@ class ReportingSeams::Registry : public IRegistry {
   OsValue<RegValue> QueryValue(RegRoot root, const std::string& subKey, const std::string& name) override {
     return inner_.QueryValue(root, subKey, name);
   }
+  OsResult OpenKey(RegRoot root, const std::string& subKey) override { return inner_.OpenKey(root, subKey); }
+  OsValue<RegKeyContents> ListKey(RegRoot root, const std::string& subKey) override {
+    return inner_.ListKey(root, subKey);
+  }
+  OsResult DeleteValue(RegRoot root, const std::string& subKey, const std::string& name) override {
+    const OsResult r = inner_.DeleteValue(root, subKey, name);
+    owner_.Report(RegistryDeleted{root, subKey, name, r});
+    return r;
+  }
+  OsResult DeleteKey(RegRoot root, const std::string& subKey) override {
+    const OsResult r = inner_.DeleteKey(root, subKey);
+    owner_.Report(RegistryDeleted{root, subKey, "", r});
+    return r;
+  }
 
  private:
   IRegistry& inner_;

@@ -54,6 +54,13 @@ struct RegistryValueWritten {
   std::string data;    // the stored bytes
   OsResult result;
 };
+// A registry value deleted (`name` set) or a key deleted (`name` empty).
+struct RegistryDeleted {
+  RegRoot root = RegRoot::LocalMachine;
+  std::string subKey;  // ANSI
+  std::string name;
+  OsResult result;
+};
 // A shell link saved.
 struct LinkCreated {
   ShellLinkRequest request;
@@ -87,7 +94,7 @@ struct RunEnded {
 };
 
 using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
-                             RegistryValueWritten, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
+                             RegistryValueWritten, RegistryDeleted, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
                              QuestionAnswered, RunEnded>;
 
 }  // namespace setup

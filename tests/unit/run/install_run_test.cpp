@@ -152,6 +152,25 @@ TEST_F(InstallRunSteps, EverySideEffectIsReportedInOrder) {
   EXPECT_EQ(run->Session().ResStream.get(), driver.handedBack) << "the package came back with the result";
 }
 
+// The reading side of the seams is the inner one's: the install record looks at keys through the
+// run's seams, and a key it cannot look at would count as one that was there before.
+TEST_F(InstallRunSteps, TheRunsSeamsAnswerAsTheInnerOnes) {
+  ASSERT_TRUE(registry.SetValue(RegRoot::CurrentUser, "Software\\Halvoret\\Ostravin", "A", kRegSz, "1").ok());
+  auto run = MakeRun(u"/s", RunServices{});
+  run->Start(driver);  // no package: the run ends at once, its seams stay usable
+  IRegistry& seen = run->RunSeams().registry;
+  EXPECT_TRUE(seen.OpenKey(RegRoot::CurrentUser, "Software\\Halvoret").ok());
+  EXPECT_EQ(seen.OpenKey(RegRoot::CurrentUser, "Software\\Other").code, kErrorFileNotFound);
+  const OsValue<RegKeyContents> listed = seen.ListKey(RegRoot::CurrentUser, "Software\\Halvoret\\Ostravin");
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(listed->values, std::vector<std::string>{"A"});
+  driver.steps.clear();
+  EXPECT_TRUE(seen.DeleteValue(RegRoot::CurrentUser, "Software\\Halvoret\\Ostravin", "A").ok());
+  EXPECT_TRUE(seen.DeleteKey(RegRoot::CurrentUser, "Software\\Halvoret\\Ostravin").ok());
+  EXPECT_EQ(driver.steps, (std::vector<std::string>{"other", "other"})) << "deletions are steps too";
+  EXPECT_FALSE(registry.OpenKey(RegRoot::CurrentUser, "Software\\Halvoret\\Ostravin").ok());
+}
+
 // A run that ends before installing says why, then how it ended, once.
 TEST_F(InstallRunSteps, EndsAreReportedAfterTheirMessage) {
   const struct {
