@@ -6,6 +6,13 @@
 # so the code of a linked object stays. Unused code has to go at its source.
 if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
   set(SETUP_SPLIT_SYMBOLS ON)
+  # Built for size: the setup without its package stays within 1 MiB. The code whose speed an
+  # install depends on (the package's decoding, digest and extraction worker, and the LZMA SDK's
+  # decoder) keeps -O3 through SETUP_SPEED_CRITICAL (src/package, and lzma_dec here).
+  string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  string(REPLACE "-O3" "-Os" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+  set(SETUP_SPEED_CRITICAL -O3)
+  target_compile_options(lzma_dec PRIVATE ${SETUP_SPEED_CRITICAL})
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections)
   if(NOT CMAKE_OBJCOPY)

@@ -12,12 +12,18 @@
 namespace setup {
 
 const std::u16string& Text(TextId id) {
-  // Built on first use (thread-safe), so a text is usable from static initialisers and workers.
-  static const std::array<std::u16string, kTextCount> table = {
-#define SETUP_TEXT(id, text) std::u16string(text),
+  static constexpr const char16_t* kRows[kTextCount] = {
+#define SETUP_TEXT(id, text) text,
 #include "texts/text_table.def"
 #undef SETUP_TEXT
   };
+  // Built on first use (thread-safe), so a text is usable from static initialisers and workers;
+  // one loop rather than a constructor call per row, which the setup's size budget feels.
+  static const std::array<std::u16string, kTextCount> table = [] {
+    std::array<std::u16string, kTextCount> rows;
+    for (size_t i = 0; i < kTextCount; ++i) rows[i] = kRows[i];
+    return rows;
+  }();
   return table.at(static_cast<size_t>(id));
 }
 
