@@ -5,7 +5,7 @@
 namespace setup {
 namespace {
 
-constexpr SwitchSpec kSetupSwitches[] = {
+constexpr SwitchEntry kSetupSwitches[] = {
     {u"/s", SwitchPlace::Anywhere},
     {u"/d=", SwitchPlace::Anywhere},
     {u"/?", SwitchPlace::Anywhere},

@@ -35,31 +35,31 @@ std::vector<SwitchWord> SwitchWords(std::u16string_view trimmed) {
   return words;
 }
 
-Switches ReadSwitches(std::u16string_view parameters, std::span<const SwitchSpec> table) {
+Switches ReadSwitches(std::u16string_view parameters, std::span<const SwitchEntry> table) {
   Switches switches;
   const std::u16string lower = AnsiLowerCase(parameters);
   const std::u16string trimmed = Trim(parameters);
   const std::vector<SwitchWord> words = SwitchWords(trimmed);
-  for (const SwitchSpec& spec : table) {
-    Switches::Found found{spec.name};
-    const bool takesValue = TakesValue(spec.name);
-    if (spec.place == SwitchPlace::Anywhere) {
-      const size_t at = lower.find(spec.name);
+  for (const SwitchEntry& entry : table) {
+    Switches::Found found{entry.name};
+    const bool takesValue = TakesValue(entry.name);
+    if (entry.place == SwitchPlace::Anywhere) {
+      const size_t at = lower.find(entry.name);
       found.present = at != std::u16string::npos;
       if (found.present && takesValue) {
-        const std::u16string_view value = ValueAt(std::u16string_view(lower).substr(at + spec.name.size()));
+        const std::u16string_view value = ValueAt(std::u16string_view(lower).substr(at + entry.name.size()));
         // Case mapping keeps the length, so a place in the lower-cased text is one in the original.
         const size_t again = value.empty() ? std::u16string::npos : lower.find(value);
         if (again != std::u16string::npos) found.value = std::u16string(parameters.substr(again, value.size()));
       }
     } else {
       for (const SwitchWord& word : words) {
-        const std::u16string_view head = takesValue ? word.text.substr(0, spec.name.size()) : word.text;
-        if (!SameTextIgnoreCase(head, spec.name)) continue;
+        const std::u16string_view head = takesValue ? word.text.substr(0, entry.name.size()) : word.text;
+        if (!SameTextIgnoreCase(head, entry.name)) continue;
         found.present = true;
         // Read from the whole text, not the word: a quoted value may hold blanks.
         if (takesValue)
-          found.value = std::u16string(ValueAt(std::u16string_view(trimmed).substr(word.start + spec.name.size())));
+          found.value = std::u16string(ValueAt(std::u16string_view(trimmed).substr(word.start + entry.name.size())));
         break;
       }
     }

@@ -29,7 +29,7 @@ enum class SwitchPlace {
   Word,
 };
 
-struct SwitchSpec {
+struct SwitchEntry {
   std::u16string_view name;
   SwitchPlace place;
 };
@@ -43,7 +43,7 @@ class Switches {
   std::u16string Value(std::u16string_view name) const;
 
  private:
-  friend Switches ReadSwitches(std::u16string_view, std::span<const SwitchSpec>);
+  friend Switches ReadSwitches(std::u16string_view, std::span<const SwitchEntry>);
   struct Found {
     std::u16string_view name;
     bool present = false;
@@ -53,7 +53,7 @@ class Switches {
   std::vector<Found> found_;
 };
 
-Switches ReadSwitches(std::u16string_view parameters, std::span<const SwitchSpec> table);
+Switches ReadSwitches(std::u16string_view parameters, std::span<const SwitchEntry> table);
 
 // The words of already trimmed parameters as the Word place splits them: at U+0020, empty words
 // left out; `start` is the word's place in `trimmed`, which the views point into.

@@ -14,7 +14,7 @@ namespace setup {
 namespace {
 
 // The uninstaller's switch: "/s" as a word of its own (cmdline/switches.h).
-constexpr SwitchSpec kUninstallSwitches[] = {{u"/s", SwitchPlace::Word}};
+constexpr SwitchEntry kUninstallSwitches[] = {{u"/s", SwitchPlace::Word}};
 
 }  // namespace
 

@@ -33,8 +33,8 @@ uint32_t DictionaryValue(const std::string& option, const std::string& value) {
 }
 void CheckDictionary(const std::string& option, const std::string& value) { DictionaryValue(option, value); }
 
-const ArgumentSpec kArguments[] = {{"<product-dir>", "the product folder"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<product-dir>", "the product folder"}};
+const OptionEntry kOptions[] = {
     {"--version", "<text>", "the package's version, at most 15 bytes in the code page", true},
     {"-o", "<package>", "the package file to write", true},
     {"--commands", "<file>", "the install command list, stored as its bytes are"},
@@ -47,7 +47,7 @@ const OptionSpec kOptions[] = {
 
 }  // namespace
 
-const CommandSpec kBuildCommand = {
+const CommandTable kBuildCommand = {
     "build", kArguments, kOptions,
     "Packs the product folder (subfolders InstallDir, Common Files, Fonts, Program Files,\n"
     "System32, Windows, one per folder macro) and the command list (bytes as given) into a\n"

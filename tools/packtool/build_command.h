@@ -25,7 +25,7 @@ struct BuildOptions {
 // Builds the package bytes; throws ToolError.
 Bytes BuildPackage(const BuildOptions& options);
 
-extern const CommandSpec kBuildCommand;
+extern const CommandTable kBuildCommand;
 
 // argv[0] is "build". Throws ToolError; returns the exit code on success.
 int RunBuildCommand(int argc, char** argv);

@@ -384,15 +384,15 @@ PackageContents ProductContents(const std::filesystem::path& productDir, const s
 
 namespace {
 
-const ArgumentSpec kArguments[] = {{"<package-or-product-dir>", "the package or product folder"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<package-or-product-dir>", "the package or product folder"}};
+const OptionEntry kOptions[] = {
     {"--commands", "<file>", "the command list of a product folder (not with a package)"},
     {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
 };
 
 }  // namespace
 
-const CommandSpec kCheckCommand = {
+const CommandTable kCheckCommand = {
     "check", kArguments, kOptions,
     "Reads every command line with the setup's parser and reports, with line numbers,\n"
     "errors (the setup would skip the line, drop a field, write nothing or elsewhere, or\n"

@@ -86,7 +86,7 @@ const char* KindName(CheckKind kind);
 // line ("3 errors, 1 warning in 12 lines").
 std::string FormatCheckReport(const CheckReport& report, const std::string& source);
 
-extern const CommandSpec kCheckCommand;
+extern const CommandTable kCheckCommand;
 
 // packtool check (PACKAGE | PRODUCT_DIR --commands F) [--codepage N]. Exit 0 without errors,
 // kExitCheckFailed with one.

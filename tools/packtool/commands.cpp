@@ -39,13 +39,13 @@ std::span<const Command> Commands() { return kCommands; }
 
 const Command* FindCommand(const std::string& name) {
   for (const Command& command : kCommands)
-    if (name == command.spec->name) return &command;
+    if (name == command.table->name) return &command;
   return nullptr;
 }
 
 std::string FormatUsage() {
   std::string text = "usage:\n";
-  for (const Command& command : kCommands) text += FormatCommandUsage(*command.spec);
+  for (const Command& command : kCommands) text += FormatCommandUsage(*command.table);
   return text + "\n" + kExitCodes;
 }
 

@@ -9,7 +9,7 @@
 namespace packtool {
 
 struct Command {
-  const CommandSpec* spec;
+  const CommandTable* table;
   int (*run)(int argc, char** argv);  // argv[0] is the command's name; throws ToolError
 };
 

@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 namespace packtool {
 namespace {
 
-const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<package>", "the package"}};
+const OptionEntry kOptions[] = {
     {"-o", "<dir>", "the folder to write into (made when missing)", true},
     {"--codepage", "<n>", "code page of the record names, default 936", false, false, CheckCodePage},
 };
 
 }  // namespace
 
-const CommandSpec kExtractCommand = {
+const CommandTable kExtractCommand = {
     "extract", kArguments, kOptions,
     "Writes each file to <dir>/<macro without $>/... with its time, and the command list\n"
     "to <dir>/commands.txt. Refuses names that would leave <dir>.\n"};

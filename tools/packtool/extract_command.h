@@ -6,7 +6,7 @@
 
 namespace packtool {
 
-extern const CommandSpec kExtractCommand;
+extern const CommandTable kExtractCommand;
 
 int RunExtractCommand(int argc, char** argv);
 

@@ -56,14 +56,14 @@ std::string FormatFileTime(uint64_t fileTime) {
 
 namespace {
 
-const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<package>", "the package"}};
+const OptionEntry kOptions[] = {
     {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
 };
 
 }  // namespace
 
-const CommandSpec kListCommand = {
+const CommandTable kListCommand = {
     "list", kArguments, kOptions,
     "Prints the header fields, then name, size and time of each record, then each line of\n"
     "the command list, numbered, as the setup parses it; \"!\" marks a line it skips.\n"};

@@ -11,7 +11,7 @@ namespace packtool {
 // "2024-05-06 07:08:09 UTC" (with ".fffffff" before " UTC" when there are sub-second ticks).
 std::string FormatFileTime(uint64_t fileTime);
 
-extern const CommandSpec kListCommand;
+extern const CommandTable kListCommand;
 
 int RunListCommand(int argc, char** argv);
 

@@ -147,8 +147,8 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
 
 namespace {
 
-const ArgumentSpec kArguments[] = {{"<product-dir>", "the product folder", false}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<product-dir>", "the product folder", false}};
+const OptionEntry kOptions[] = {
     {"--stub", "<setup-stub.exe>", "the setup without a package (setup-stub-x86.exe or -x64.exe, next to packtool)",
      true},
     {"-o", "<setup.exe>", "the setup to write", true},
@@ -166,7 +166,7 @@ const OptionSpec kOptions[] = {
 
 }  // namespace
 
-const CommandSpec kMakeSetupCommand = {
+const CommandTable kMakeSetupCommand = {
     "make-setup", kArguments, kOptions,
     "Writes a setup: the stub with the package as its resource RESFILE, packed here from a\n"
     "product folder (with --commands and --version) as build does, or given with --package;\n"

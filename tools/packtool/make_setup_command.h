@@ -33,7 +33,7 @@ struct MakeSetupOptions {
 // kExitBadPackage for a package the setup would refuse, kExitBadIcon, and those of build).
 Bytes MakeSetup(const MakeSetupOptions& options);
 
-extern const CommandSpec kMakeSetupCommand;
+extern const CommandTable kMakeSetupCommand;
 
 // argv[0] is "make-setup". Writes the output through a temporary file renamed into place, so a
 // failed run leaves no half-written setup. Throws ToolError; returns the exit code on success.

@@ -12,19 +12,19 @@ constexpr size_t kUsageWidth = 100;
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
-const OptionSpec* FindOption(const CommandSpec& spec, const std::string& name) {
-  for (const OptionSpec& option : spec.options)
+const OptionEntry* FindOption(const CommandTable& table, const std::string& name) {
+  for (const OptionEntry& option : table.options)
     if (name == option.name) return &option;
   return nullptr;
 }
 
-std::string MissingName(const OptionSpec& option) {
+std::string MissingName(const OptionEntry& option) {
   const std::string name = option.name;
   const bool shortName = name.size() == 2 && name[0] == '-';
   return shortName && option.value != nullptr ? name + " " + option.value : name;
 }
 
-std::string OptionWords(const OptionSpec& option) {
+std::string OptionWords(const OptionEntry& option) {
   std::string text = option.name;
   if (option.value != nullptr) text += std::string(" ") + option.value;
   return text;
@@ -83,12 +83,12 @@ std::string ParsedCommandLine::Value(const std::string& option, const std::strin
 
 const std::vector<std::string>& ParsedCommandLine::Values(const std::string& option) const { return Slot(option); }
 
-ParsedCommandLine ParseCommandLine(const CommandSpec& spec, int argc, char** argv) {
+ParsedCommandLine ParseCommandLine(const CommandTable& table, int argc, char** argv) {
   ParsedCommandLine line;
-  for (const OptionSpec& option : spec.options) line.values_[option.name];
-  const std::string command = spec.name;
+  for (const OptionEntry& option : table.options) line.values_[option.name];
+  const std::string command = table.name;
 
-  if (!spec.endOfOptions) {
+  if (!table.endOfOptions) {
     for (int i = 1; i < argc; ++i) {
       if (IsHelp(argv[i])) {
         line.help = true;
@@ -97,29 +97,29 @@ ParsedCommandLine ParseCommandLine(const CommandSpec& spec, int argc, char** arg
     }
   }
 
-  const bool lastRepeats = !spec.arguments.empty() && spec.arguments.back().repeatable;
+  const bool lastRepeats = !table.arguments.empty() && table.arguments.back().repeatable;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    const bool optionLike = spec.endOfOptions ? word.size() > 1 && word[0] == '-' : !word.empty() && word[0] == '-';
-    if (options && spec.endOfOptions && word == "--") {
+    const bool optionLike = table.endOfOptions ? word.size() > 1 && word[0] == '-' : !word.empty() && word[0] == '-';
+    if (options && table.endOfOptions && word == "--") {
       options = false;
-    } else if (options && spec.endOfOptions && IsHelp(word)) {
+    } else if (options && table.endOfOptions && IsHelp(word)) {
       line.help = true;
       return line;
     } else if (options && optionLike) {
       std::string name = word;
       const std::string* inlineValue = nullptr;
       std::string attached;
-      if (const size_t eq = word.find('='); spec.endOfOptions && word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      if (const size_t eq = word.find('='); table.endOfOptions && word.rfind("--", 0) == 0 && eq != std::string::npos) {
         name = word.substr(0, eq);
         attached = word.substr(eq + 1);
         inlineValue = &attached;
       }
-      const OptionSpec* option = FindOption(spec, name);
+      const OptionEntry* option = FindOption(table, name);
       if (option == nullptr || (option->value == nullptr && inlineValue != nullptr)) {
         std::string message = command + ": unknown option " + word;
-        if (spec.endOfOptions) message += " (use -- before a value that begins with '-')";
+        if (table.endOfOptions) message += " (use -- before a value that begins with '-')";
         throw ToolError(kExitUsage, message);
       }
       std::string value;
@@ -134,45 +134,45 @@ ParsedCommandLine ParseCommandLine(const CommandSpec& spec, int argc, char** arg
       }
       line.values_[option->name].push_back(std::move(value));
     } else {
-      if (line.arguments.size() >= spec.arguments.size() && !lastRepeats)
+      if (line.arguments.size() >= table.arguments.size() && !lastRepeats)
         throw ToolError(kExitUsage, command + ": unexpected argument " + word);
       line.arguments.push_back(word);
     }
   }
 
-  for (size_t place = 0; place < spec.arguments.size(); ++place) {
-    if (spec.arguments[place].required && (place >= line.arguments.size() || line.arguments[place].empty()))
-      throw ToolError(kExitUsage, command + ": " + spec.arguments[place].what + " is missing");
+  for (size_t place = 0; place < table.arguments.size(); ++place) {
+    if (table.arguments[place].required && (place >= line.arguments.size() || line.arguments[place].empty()))
+      throw ToolError(kExitUsage, command + ": " + table.arguments[place].what + " is missing");
   }
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionEntry& option : table.options) {
     if (option.required && line.Value(option.name).empty())
       throw ToolError(kExitUsage, command + ": " + MissingName(option) + " is missing");
   }
   return line;
 }
 
-std::string FormatSynopsis(const CommandSpec& spec) {
-  const std::string head = std::string("packtool ") + spec.name;
+std::string FormatSynopsis(const CommandTable& table) {
+  const std::string head = std::string("packtool ") + table.name;
   std::vector<std::string> words;
-  for (const ArgumentSpec& argument : spec.arguments) {
+  for (const ArgumentEntry& argument : table.arguments) {
     std::string word = argument.name;
     if (argument.repeatable) word += "...";
     words.push_back(argument.required ? word : "[" + word + "]");
   }
-  for (const OptionSpec& option : spec.options)
+  for (const OptionEntry& option : table.options)
     if (option.required) words.push_back(OptionWords(option));
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionEntry& option : table.options) {
     if (option.required) continue;
     words.push_back("[" + OptionWords(option) + "]" + (option.repeatable ? "..." : ""));
   }
-  if (spec.endOfOptions) words.push_back("[--]");
+  if (table.endOfOptions) words.push_back("[--]");
   if (words.empty()) return head;
   return head + " " + Wrap(words, 2 + head.size() + 1, 2 + head.size() + 1);
 }
 
-std::string FormatCommandUsage(const CommandSpec& spec) {
-  std::string text = "  " + FormatSynopsis(spec) + "\n";
-  const std::string description = spec.description;
+std::string FormatCommandUsage(const CommandTable& table) {
+  std::string text = "  " + FormatSynopsis(table) + "\n";
+  const std::string description = table.description;
   size_t start = 0;
   while (start < description.size()) {
     size_t end = description.find('\n', start);
@@ -181,21 +181,21 @@ std::string FormatCommandUsage(const CommandSpec& spec) {
     start = end + 1;
   }
   size_t column = 0;
-  for (const OptionSpec& option : spec.options) column = std::max(column, OptionWords(option).size());
-  if (spec.endOfOptions) column = std::max<size_t>(column, 2);
+  for (const OptionEntry& option : table.options) column = std::max(column, OptionWords(option).size());
+  if (table.endOfOptions) column = std::max<size_t>(column, 2);
   const size_t helpColumn = 6 + column + 2;
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionEntry& option : table.options) {
     std::string words = OptionWords(option);
     words.resize(column, ' ');
     const std::string help = std::string(option.help) + (option.repeatable ? " (may be repeated)" : "");
     text += "      " + words + "  " + Wrap(SplitWords(help), helpColumn, helpColumn) + "\n";
   }
-  if (spec.endOfOptions) text += "      " + std::string("--").append(column - 2, ' ') + "  ends the options (for values that begin with '-')\n";
+  if (table.endOfOptions) text += "      " + std::string("--").append(column - 2, ' ') + "  ends the options (for values that begin with '-')\n";
   return text;
 }
 
-int PrintUsage(const CommandSpec& spec, std::FILE* out) {
-  const std::string text = "usage:\n" + FormatCommandUsage(spec);
+int PrintUsage(const CommandTable& table, std::FILE* out) {
+  const std::string text = "usage:\n" + FormatCommandUsage(table);
   std::fwrite(text.data(), 1, text.size(), out);
   return kExitOk;
 }

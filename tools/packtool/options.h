@@ -1,5 +1,5 @@
 // packtool's command lines. Each command declares its arguments and options in one table (a
-// CommandSpec); ParseCommandLine reads argv against that table, and the usage text is printed
+// CommandTable); ParseCommandLine reads argv against that table, and the usage text is printed
 // from the same table, so what --help shows and what the command accepts cannot drift apart.
 //
 // The grammar, the same for every command:
@@ -36,14 +36,14 @@
 
 namespace packtool {
 
-struct ArgumentSpec {
+struct ArgumentEntry {
   const char* name;          // as the usage shows it: "<package>"
   const char* what;          // as the missing-message names it: "the package"
   bool required = true;
   bool repeatable = false;   // only the last place: it takes every remaining word
 };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;            // "--version", "-o"
   const char* value;           // "<text>" for an option with a value; nullptr for a flag
   const char* help;            // one line of the usage text, without the name
@@ -53,10 +53,10 @@ struct OptionSpec {
   void (*check)(const std::string& option, const std::string& value) = nullptr;
 };
 
-struct CommandSpec {
+struct CommandTable {
   const char* name;                     // "build"
-  std::span<const ArgumentSpec> arguments;
-  std::span<const OptionSpec> options;
+  std::span<const ArgumentEntry> arguments;
+  std::span<const OptionEntry> options;
   const char* description;              // the usage's paragraph; lines end with '\n'
   bool endOfOptions = false;            // "--", "-" and "--name=value" as described above
 };
@@ -75,21 +75,21 @@ class ParsedCommandLine {
   const std::vector<std::string>& Values(const std::string& option) const;
 
  private:
-  friend ParsedCommandLine ParseCommandLine(const CommandSpec&, int, char**);
+  friend ParsedCommandLine ParseCommandLine(const CommandTable&, int, char**);
   const std::vector<std::string>& Slot(const std::string& option) const;
   std::map<std::string, std::vector<std::string>> values_;  // a flag holds one "" per time given
 };
 
 // argv[0] is the command's name; the rest is read by the grammar above.
-ParsedCommandLine ParseCommandLine(const CommandSpec& spec, int argc, char** argv);
+ParsedCommandLine ParseCommandLine(const CommandTable& table, int argc, char** argv);
 
 // "packtool build <product-dir> --version <text> -o <package> [--commands <file>] ...": the
 // arguments, the required options, then the others in brackets. The usage is wrapped to 100
 // columns.
-std::string FormatSynopsis(const CommandSpec& spec);
+std::string FormatSynopsis(const CommandTable& table);
 // The command's part of the usage: the synopsis, the description and one line per option.
-std::string FormatCommandUsage(const CommandSpec& spec);
+std::string FormatCommandUsage(const CommandTable& table);
 // `packtool <command> --help`: "usage:" and the command's part, to `out`. Returns kExitOk.
-int PrintUsage(const CommandSpec& spec, std::FILE* out);
+int PrintUsage(const CommandTable& table, std::FILE* out);
 
 }  // namespace packtool

@@ -230,8 +230,8 @@ void CheckInstallDir(const std::string& option, const std::string& value) {
   if (value.empty()) throw ToolError(kExitUsage, option + ": a folder is needed");
 }
 
-const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<package>", "the package"}};
+const OptionEntry kOptions[] = {
     {"--install-dir", "<dir>", "the install folder, as the setup's \"/d=\" gives it", false, false, CheckInstallDir},
     {"--x64", nullptr, "the 64-bit setup's folders (default: the 32-bit setup's, C:\\Program Files (x86))"},
     {"--folder", "<csidl>=<path>", "the path of a shell folder by its CSIDL number", false, true, CheckFolder},
@@ -241,7 +241,7 @@ const OptionSpec kOptions[] = {
 
 }  // namespace
 
-const CommandSpec kPlanCommand = {
+const CommandTable kPlanCommand = {
     "plan", kArguments, kOptions,
     "Runs the setup's install code against in-memory seams and prints what it would do\n"
     "on a fresh machine: files, registry, links, started programs, settings entries,\n"

@@ -16,7 +16,7 @@ namespace packtool {
 std::string FormatPlanText(const InstallPlan& plan, const std::string& package);
 std::string FormatPlanJson(const InstallPlan& plan, const std::string& package);
 
-extern const CommandSpec kPlanCommand;
+extern const CommandTable kPlanCommand;
 
 int RunPlanCommand(int argc, char** argv);
 

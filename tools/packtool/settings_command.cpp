@@ -19,12 +19,12 @@ using setup::FromUtf8;
 using setup::TConfig;
 using setup::ToUtf8;
 
-const ArgumentSpec kArguments[] = {
+const ArgumentEntry kArguments[] = {
     {"set|get|dump", "the command", false},
     {"<file>", "the settings file", false},
     {"<argument>", "the section, key and value", false, true},
 };
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--codepage", "<n>", "code page of the stored values, default 936 (Windows: the system's)", false, false,
      CheckCodePage},
 };
@@ -144,7 +144,7 @@ int Dump(const std::vector<std::string>& args, std::FILE* out) {
 
 }  // namespace
 
-const CommandSpec kSettingsCommand = {
+const CommandTable kSettingsCommand = {
     "settings", kArguments, kOptions,
     "Reads and writes the product's encoded settings file:\n"
     "set <file> <section> <key> <value>\n"

@@ -16,7 +16,7 @@
 
 namespace packtool {
 
-extern const CommandSpec kSettingsCommand;
+extern const CommandTable kSettingsCommand;
 
 // get: the section or key is not in the file (or the file does not exist).
 constexpr int kExitSettingMissing = 12;

@@ -13,11 +13,11 @@ namespace packtool {
 
 namespace {
 
-const ArgumentSpec kArguments[] = {{"<package>", "the package"}};
+const ArgumentEntry kArguments[] = {{"<package>", "the package"}};
 
 }  // namespace
 
-const CommandSpec kVerifyCommand = {
+const CommandTable kVerifyCommand = {
     "verify", kArguments, {},
     "Runs the setup's verification, decompression and archive check: succeeds exactly\n"
     "when the setup would install the package.\n"};

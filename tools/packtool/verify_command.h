@@ -6,7 +6,7 @@
 
 namespace packtool {
 
-extern const CommandSpec kVerifyCommand;
+extern const CommandTable kVerifyCommand;
 
 int RunVerifyCommand(int argc, char** argv);
 

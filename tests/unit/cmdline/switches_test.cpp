@@ -10,7 +10,7 @@ namespace setup {
 namespace {
 
 // The uninstaller's table (uninstall_startup.cpp): "/s" as a word of its own.
-constexpr SwitchSpec kWordFlag[] = {{u"/s", SwitchPlace::Word}};
+constexpr SwitchEntry kWordFlag[] = {{u"/s", SwitchPlace::Word}};
 
 TEST(ReadSwitches, WordFlagIsAWordOfItsOwn) {
   const struct {
@@ -33,7 +33,7 @@ TEST(ReadSwitches, WordFlagIsAWordOfItsOwn) {
 }
 
 TEST(ReadSwitches, ValuesInBothPlaces) {
-  constexpr SwitchSpec kTable[] = {{u"/d=", SwitchPlace::Anywhere}, {u"/log=", SwitchPlace::Word}};
+  constexpr SwitchEntry kTable[] = {{u"/d=", SwitchPlace::Anywhere}, {u"/log=", SwitchPlace::Word}};
   const struct {
     const char16_t* parameters;
     const char16_t* d;

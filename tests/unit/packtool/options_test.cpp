@@ -19,34 +19,34 @@ void CheckDigits(const std::string& option, const std::string& value) {
     throw ToolError(kExitUsage, option + ": not a number: " + value);
 }
 
-const ArgumentSpec kArguments[] = {{"<input>", "the input"}};
-const OptionSpec kOptions[] = {
+const ArgumentEntry kArguments[] = {{"<input>", "the input"}};
+const OptionEntry kOptions[] = {
     {"--name", "<text>", "a name", true},
     {"-o", "<file>", "the output", true},
     {"--num", "<n>", "a number", false, false, CheckDigits},
     {"--flag", nullptr, "a flag"},
     {"--many", "<x>", "one of several", false, true},
 };
-const CommandSpec kTool = {"tool", kArguments, kOptions, "Does things.\nTwo lines.\n"};
+const CommandTable kTool = {"tool", kArguments, kOptions, "Does things.\nTwo lines.\n"};
 
-const ArgumentSpec kListArguments[] = {{"<word>", "a word", false, true}};
-const OptionSpec kListOptions[] = {{"--num", "<n>", "a number", false, false, CheckDigits}, {"--flag", nullptr, "a flag"}};
-const CommandSpec kWords = {"words", kListArguments, kListOptions, "", true};
+const ArgumentEntry kListArguments[] = {{"<word>", "a word", false, true}};
+const OptionEntry kListOptions[] = {{"--num", "<n>", "a number", false, false, CheckDigits}, {"--flag", nullptr, "a flag"}};
+const CommandTable kWords = {"words", kListArguments, kListOptions, "", true};
 
 struct Result {
   std::string error;  // the ToolError's text; empty when the line was read
   ParsedCommandLine line;
 };
 
-Result Parse(const CommandSpec& spec, const std::string& words) {
-  std::vector<std::string> args{spec.name};
+Result Parse(const CommandTable& table, const std::string& words) {
+  std::vector<std::string> args{table.name};
   std::istringstream in(words);
   for (std::string w; in >> w;) args.push_back(w == "''" ? std::string() : w);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   Result result;
   try {
-    result.line = ParseCommandLine(spec, static_cast<int>(argv.size()), argv.data());
+    result.line = ParseCommandLine(table, static_cast<int>(argv.size()), argv.data());
   } catch (const ToolError& e) {
     EXPECT_EQ(e.code(), kExitUsage) << words;
     result.error = e.what();
@@ -154,8 +154,8 @@ TEST(FormatCommandUsage, FromTheTable) {
 TEST(FormatUsage, EveryCommandWithinOneHundredColumns) {
   const std::string usage = FormatUsage();
   for (const Command& command : Commands()) {
-    EXPECT_NE(usage.find(FormatCommandUsage(*command.spec)), std::string::npos) << command.spec->name;
-    EXPECT_EQ(FindCommand(command.spec->name), &command);
+    EXPECT_NE(usage.find(FormatCommandUsage(*command.table)), std::string::npos) << command.table->name;
+    EXPECT_EQ(FindCommand(command.table->name), &command);
   }
   EXPECT_EQ(FindCommand("frobnicate"), nullptr);
   std::istringstream lines(usage);
@@ -167,16 +167,16 @@ TEST(FormatUsage, EveryCommandWithinOneHundredColumns) {
 TEST(PacktoolHelp, EachCommandPrintsItsTable) {
   for (const Command& command : Commands()) {
     // Where --help counts only as an option (settings), the mistake comes after it.
-    const char* words = command.spec->endOfOptions ? " --help --bogus" : " --bogus --help";
-    const std::string line = std::string("'" PACKTOOL_PATH "' ") + command.spec->name + words + " 2>/dev/null";
+    const char* words = command.table->endOfOptions ? " --help --bogus" : " --bogus --help";
+    const std::string line = std::string("'" PACKTOOL_PATH "' ") + command.table->name + words + " 2>/dev/null";
     std::FILE* p = ::popen(line.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[4096];
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.spec->name;
-    EXPECT_EQ(out, "usage:\n" + FormatCommandUsage(*command.spec)) << command.spec->name;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.table->name;
+    EXPECT_EQ(out, "usage:\n" + FormatCommandUsage(*command.table)) << command.table->name;
   }
 }
 
