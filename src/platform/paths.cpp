@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/codepage.h"
@@ -117,6 +118,17 @@ bool IsWindowsAbsolutePath(std::u16string_view path) {
   const std::u16string_view server = rest.substr(0, slash);
   const std::u16string_view share = rest.substr(slash + 1, rest.find(u'\\', slash + 1) - (slash + 1));
   return !server.empty() && server != u"?" && server != u"." && !share.empty();
+}
+
+std::vector<std::u16string_view> PathComponents(std::u16string_view text) {
+  std::vector<std::u16string_view> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(u'\\', start), text.size());
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 std::u16string IncludeTrailingBackslash(const std::u16string& folder) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/filesystem.h"
 #include "platform/shell_folders.h"
@@ -53,6 +54,9 @@ std::u16string ExtractFileDrive(const std::u16string& path);
 // letter, ':' and a separator (backslash or '/'), or \\server\share with both names non-empty
 // (the device forms \\?\ and \\.\ are not taken).
 bool IsWindowsAbsolutePath(std::u16string_view path);
+
+// The non-empty components between backslashes ("\\A\\\\B\\" gives "A", "B"), as views into `text`.
+std::vector<std::u16string_view> PathComponents(std::u16string_view text);
 
 // `folder` with one trailing backslash ensured ("" gives "\").
 std::u16string IncludeTrailingBackslash(const std::u16string& folder);

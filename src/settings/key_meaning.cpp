@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace setup {
 namespace {
 
 bool Same(std::u16string_view a, std::u16string_view b) { return SameTextIgnoreCase(a, b); }
-
-std::vector<std::u16string_view> Components(std::u16string_view text) {
-  std::vector<std::u16string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(u'\\', start), text.size());
-    if (end > start) parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 // Below SOFTWARE (or its 32-bit view): keys that every program or Windows shares.
 constexpr std::u16string_view kSharedBelowSoftware[] = {u"Microsoft", u"Classes", u"Policies", u"Clients",
@@ -74,7 +64,7 @@ std::optional<RegRoot> RegRootFromAnyName(std::u16string_view name) {
 }
 
 bool IsSharedKey(RegRoot root, std::u16string_view subKey) {
-  std::vector<std::u16string_view> parts = Components(subKey);
+  std::vector<std::u16string_view> parts = PathComponents(subKey);
   switch (root) {
     case RegRoot::ClassesRoot:
     case RegRoot::CurrentConfig:
@@ -92,7 +82,7 @@ bool IsSharedKey(RegRoot root, std::u16string_view subKey) {
 }
 
 bool IsNeverRemovedKey(RegRoot root, std::u16string_view subKey) {
-  std::vector<std::u16string_view> parts = Components(subKey);
+  std::vector<std::u16string_view> parts = PathComponents(subKey);
   switch (root) {
     case RegRoot::CurrentConfig:
       return true;

@@ -18,19 +18,10 @@ TUnattendedRun::TUnattendedRun(TInstallRun& run, TWindowServices services)
 
 TUnattendedRun::~TUnattendedRun() { run_.StopWorker(); }
 
-void TUnattendedRun::Message(const std::u16string& text, RunMessage kind) {
-  // A window that stays on top of every other (the wait window) would cover the message.
-  for (TForm* form : Application().Forms())
-    if (form != this && form->StayOnTop && form->Visible()) form->Hide();
-  if (services_.msgBox) services_.msgBox(text, kMessageTitle, kind == RunMessage::Error ? MB_ID2 : MB_ID1);
-}
+void TUnattendedRun::Message(const std::u16string& text, RunMessage kind) { services_.Message(text, kind); }
 
 PackageResult TUnattendedRun::CheckEnvironment(InstallSession& session, WaitMode mode, const Seams& seams) {
-  if (!services_.runWaitWindow) return PKG_OK;
-  auto found = std::make_shared<std::atomic<int32_t>>(static_cast<int32_t>(PKG_OK));
-  services_.runWaitWindow(*this, session, mode, seams,
-                          [found](PackageResult code) { found->store(static_cast<int32_t>(code)); });
-  return static_cast<PackageResult>(found->load());
+  return services_.CheckEnvironment(*this, session, mode, seams);
 }
 
 std::optional<OptionsAnswer> TUnattendedRun::OfferOptions(const OptionsOffer& offer) {

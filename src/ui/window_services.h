@@ -6,7 +6,9 @@
 #include <string>
 
 #include "envcheck/env_check.h"
+#include "package/package.h"
 #include "platform/seams.h"
+#include "run/run_driver.h"
 #include "session/install_session.h"
 #include "ui/msg_box.h"
 
@@ -28,6 +30,14 @@ struct TWindowServices {
 
   // The setup's own wait window and message box, and the build's agreement address.
   static TWindowServices Standard();
+
+  // What both drivers of a run that have windows do with the run's requests:
+  // a message in the message box (OK; the error kind for an error), with the setup's title, once
+  // every window that stays on top of the others (the wait window) is hidden, as it would cover it;
+  void Message(const std::u16string& text, RunMessage kind) const;
+  // the environment check in the wait window over `owner`, with the package result the check
+  // reported (PKG_OK when none; no wait window given: no check).
+  PackageResult CheckEnvironment(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams) const;
 };
 
 }  // namespace setup

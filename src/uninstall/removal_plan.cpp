@@ -14,17 +14,6 @@
 namespace setup {
 namespace {
 
-std::vector<std::u16string_view> Components(std::u16string_view text) {
-  std::vector<std::u16string_view> parts;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find(u'\\', start), text.size());
-    if (end > start) parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::u16string Join(const std::vector<std::u16string_view>& parts, size_t count) {
   std::u16string text;
   for (size_t i = 0; i < count; ++i) {
@@ -66,7 +55,7 @@ std::optional<SplitKey> SplitKeyText(std::u16string_view text) {
   const size_t slash = std::min(text.find(u'\\'), text.size());
   const std::optional<RegRoot> root = RegRootFromAnyName(text.substr(0, slash));
   if (!root) return std::nullopt;
-  return SplitKey{*root, Components(slash < text.size() ? text.substr(slash + 1) : std::u16string_view())};
+  return SplitKey{*root, PathComponents(slash < text.size() ? text.substr(slash + 1) : std::u16string_view())};
 }
 
 size_t Depth(std::u16string_view path) { return static_cast<size_t>(std::count(path.begin(), path.end(), u'\\')); }
@@ -77,7 +66,7 @@ std::optional<std::u16string> NormaliseManifestPath(std::u16string_view text) {
   const bool drive = text.size() >= 3 && ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z')) &&
                      text[1] == u':' && text[2] == u'\\';
   if (!drive) return std::nullopt;
-  const std::vector<std::u16string_view> parts = Components(text.substr(3));
+  const std::vector<std::u16string_view> parts = PathComponents(text.substr(3));
   if (parts.empty()) return std::nullopt;  // a drive root is no file and no folder of the product
   for (const std::u16string_view part : parts) {
     if (part == u"." || part == u"..") return std::nullopt;
@@ -200,7 +189,7 @@ RemovalPlan PlanRemoval(const UninstallManifest& manifest, const AllowedFolders&
         plan.refused.push_back({entry, RefusalReason::UnknownRoot});
         continue;
       }
-      const std::vector<std::u16string_view> parts = Components(
+      const std::vector<std::u16string_view> parts = PathComponents(
           slash == std::u16string::npos ? std::u16string_view() : std::u16string_view(entry).substr(slash + 1));
       const std::u16string subKey = Join(parts, parts.size());
       if (IsSharedKey(*root, subKey)) {
