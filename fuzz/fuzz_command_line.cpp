@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::u16string sParam = setup::FromCodePage(setup::kCodePageGbk, std::string(parameters));
   const setup::SetupCommandLine options = setup::ParseSetupCommandLine(sParam);
-  // The folder is text of the line itself, in the letter case typed.
-  if (sParam.find(options.sCmdPath) == std::u16string::npos) std::abort();
+  // The folder is one argument's text with its quotes removed: no quote, no blank outside them.
+  if (options.sCmdPath.find(u'"') != std::u16string::npos) std::abort();
+  if (options.sCmdPath.size() > sParam.size()) std::abort();
   const std::u16string folder = setup::DefaultInstallPath(options.sCmdPath, u"C:\\Program Files");
   if (folder.empty() || folder.back() != u'\\') std::abort();
   if (!options.sCmdPath.empty()) setup::NormaliseInstallPath(options.sCmdPath);

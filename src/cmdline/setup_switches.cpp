@@ -5,11 +5,7 @@
 namespace setup {
 namespace {
 
-constexpr SwitchEntry kSetupSwitches[] = {
-    {u"/s", SwitchPlace::Anywhere},
-    {u"/d=", SwitchPlace::Anywhere},
-    {u"/?", SwitchPlace::Anywhere},
-};
+constexpr SwitchEntry kSetupSwitches[] = {{u"/s"}, {u"/d="}, {u"/?"}, {u"/log="}};
 
 }  // namespace
 
@@ -19,6 +15,7 @@ SetupCommandLine ParseSetupCommandLine(std::u16string_view sParam) {
   line.bSilent = switches.Has(u"/s");
   line.sCmdPath = switches.Value(u"/d=");
   line.bHelp = switches.Has(u"/?");
+  line.logFile = switches.Value(u"/log=");
   return line;
 }
 

@@ -3,10 +3,17 @@
 // declares its switches in a table (setup_switches.h, the uninstaller's start-up); ReadSwitches
 // finds them all by the rules below.
 //
-// Names are written in lower case with their '/', and a switch that takes a value ends its name
-// with '=' ("/d="). Letter case never matters in a name. A value is read from the text right after
-// its name: a quoted value runs to the closing quote (no value when there is none), an unquoted
-// one to the first blank (U+0020) or the end. Of a switch given twice, the first counts.
+// The parameters are split into arguments as Windows programs split them: at blanks (U+0020) and
+// tabs outside double quotes; a double quote opens or closes a quoted stretch and is itself no part
+// of the argument, so `"/d=C:\Some Where"` and `/d="C:\Some Where"` are both the argument
+// `/d=C:\Some Where`. A backslash is an ordinary character (folders end in one). An argument whose
+// quote never closes runs to the end of the line and is marked open.
+//
+// A switch is a whole argument: a flag ("/s") is an argument equal to its name, a switch that takes
+// a value ends its name with '=' ("/d=") and is an argument that begins with its name, the rest of
+// the argument being its value (none for an open argument). Letter case never matters in a name;
+// text inside another argument ("/d=C:\x /s" given as one quoted argument, "/silent") is never a
+// switch. Of a switch given twice, the first counts. Arguments that are no switch are ignored.
 #pragma once
 
 #include <cstddef>
@@ -17,22 +24,18 @@
 
 namespace setup {
 
-enum class SwitchPlace {
-  // The name anywhere in the lower-cased text, also inside another word or a value: "/s" counts
-  // in "/silent" and in "/d=C:/src". A value is then looked up once more, as lower-cased text,
-  // from the start of the line, and copied from the first place it occurs there in the letter
-  // case typed. The setup has always read its switches so.
-  Anywhere,
-  // The name as a word of its own: the text is trimmed (U+0000..U+0020 at both ends) and split
-  // at blanks (U+0020), quotes not considered; a switch with a value is a word that begins with
-  // its name. The uninstaller reads "/s" so ("/silent" is not "/s").
-  Word,
-};
-
+// Names are written in lower case with their '/'.
 struct SwitchEntry {
   std::u16string_view name;
-  SwitchPlace place;
 };
+
+// One argument of the parameters: its text with the quotes removed, and whether a quote in it was
+// still open at the end of the line.
+struct CommandArgument {
+  std::u16string text;
+  bool open = false;
+};
+std::vector<CommandArgument> SplitArguments(std::u16string_view parameters);
 
 // Which switches of a table a command line gives.
 class Switches {
@@ -54,13 +57,5 @@ class Switches {
 };
 
 Switches ReadSwitches(std::u16string_view parameters, std::span<const SwitchEntry> table);
-
-// The words of already trimmed parameters as the Word place splits them: at U+0020, empty words
-// left out; `start` is the word's place in `trimmed`, which the views point into.
-struct SwitchWord {
-  size_t start = 0;
-  std::u16string_view text;
-};
-std::vector<SwitchWord> SwitchWords(std::u16string_view trimmed);
 
 }  // namespace setup

@@ -60,6 +60,8 @@ DetectResult DetectInstallation(InstallSession& session, const Seams& seams, con
     installedVersion = config.ReadString(u"BaseInfo", u"MainVersion", u"");
   }
   session.iCode = CompareWithInstalled(packageVersion, installedVersion);
+  session.sOldVersion = installedVersion;
+  session.sPackageVersion = packageVersion;
   return DetectResult::Compared;
 }
 

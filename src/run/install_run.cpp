@@ -34,10 +34,20 @@ TInstallRun::~TInstallRun() {
 
 // ---- Start-up ----
 
+void TInstallRun::AddListener(std::function<void(const RunStep&)> listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+void TInstallRun::Report(const RunStep& step) {
+  Driver().Step(step);
+  for (const auto& listener : listeners_) listener(step);
+}
+
 void TInstallRun::Start(IRunDriver& driver) {
   driver_ = &driver;
-  reporting_->SetSink([&driver](const RunStep& step) { driver.Step(step); });
+  reporting_->SetSink([this](const RunStep& step) { Report(step); });
   InstallSession& session = *session_;
+  Report(RunStarted{session.sParam, options_.bSilent, options_.sCmdPath});
 
   session.ResStream = services_.loadPackage ? services_.loadPackage() : nullptr;
   if (!session.ResStream) {
@@ -51,17 +61,19 @@ void TInstallRun::Start(IRunDriver& driver) {
 
   if (const PackageResult found = Driver().CheckEnvironment(session, WaitMode::Detect, seams_); found != PKG_OK) {
     // The check found no package mark: the same end as the worker's damaged package.
+    Report(PackageVerdict{found});
     const ResultReaction reaction = ReactToResult(found);
     ShowMessage(reaction.message, RunMessage::Error);
     End(reaction.exitCode);
     return;
   }
 
+  Report(EarlierInstallFound{session.iCode, session.sOldPath, session.sOldVersion, session.sPackageVersion});
   switch (DecideEarlierInstall(session.iCode, options_.bSilent)) {
     case EarlierInstall::Ask: {
       const std::u16string question = EarlierInstallMessage(session.iCode);
       const bool yes = Driver().ConfirmEarlierInstall(question);
-      Driver().Step(QuestionAnswered{question, yes});
+      Report(QuestionAnswered{question, yes});
       if (!yes) {
         End(SetupExitCode::Declined);
         return;
@@ -73,7 +85,7 @@ void TInstallRun::Start(IRunDriver& driver) {
       End(SetupExitCode::NewerVersionInstalled);
       return;
     case EarlierInstall::Proceed:
-      Driver().Step(QuestionAnswered{EarlierInstallMessage(session.iCode), true});
+      Report(QuestionAnswered{EarlierInstallMessage(session.iCode), true});
       break;
     case EarlierInstall::None:
       break;
@@ -87,7 +99,11 @@ void TInstallRun::Start(IRunDriver& driver) {
 
   // With an earlier installation the run goes into its folder, by itself: exactly one worker.
   const bool automatic = ChooseStartRequest(session.iCode) == StartRequest::AutomaticStart;
-  if (automatic) session.InstallPath = session.sOldPath;
+  if (automatic) {
+    // An upgrade cannot move the product: a "/d=" folder is not used, and the log says so.
+    session.InstallPath = session.sOldPath;
+    Report(InstallFolderChosen{session.InstallPath, FolderSource::EarlierInstall, options_.sCmdPath});
+  }
   const std::optional<OptionsAnswer> answer = Driver().OfferOptions({session.InstallPath, needBytes_, automatic});
   if (!answer || ended_) return;
   if (automatic) {
@@ -116,6 +132,7 @@ void TInstallRun::ChooseFolder(const std::u16string& folder) {
 
 InstallCheck TInstallRun::Install(bool agreed) {
   if (ended_ || workerStarted_) return InstallCheck::Ok;
+  if (agreed) Report(SpaceChecked{folderText_, freeBytes_, needBytes_});
   const OsValue<std::u16string> full = volumes_.FullPathName(folderText_, kFullPathBuffer);
   const InstallCheck check =
       CheckInstall(agreed, needBytes_, freeBytes_.value_or(0), full ? std::optional(*full) : std::nullopt);
@@ -127,6 +144,10 @@ InstallCheck TInstallRun::Install(bool agreed) {
     return check;
   }
   session_->InstallPath = NormaliseInstallPath(*full);
+  const FolderSource source = !options_.bSilent          ? FolderSource::OptionsPage
+                              : options_.sCmdPath.empty() ? FolderSource::Default
+                                                          : FolderSource::CommandLine;
+  Report(InstallFolderChosen{session_->InstallPath, source, {}});
   Driver().ShowFolder(session_->InstallPath);
   Driver().ShowProgressPage();
   StartWorker();
@@ -188,6 +209,7 @@ void TInstallRun::OnWorkerResult(PackageResult code, IPackageBytes* handedBack) 
   }
   // Every result is reacted to, as it comes (only one worker runs, so a second one is a fault).
   session_->StopThread = true;
+  Report(PackageVerdict{code});
   const ResultReaction reaction = ReactToResult(code);
   if (!reaction.success) {
     // A failure that came after files were written (the worker ended early) keeps the record of
@@ -226,7 +248,7 @@ void TInstallRun::ShowFinishPage() {
 
 void TInstallRun::Finish() { Finish(partnerOffered_); }
 
-void TInstallRun::CommandCarriedOut(const std::u16string& line, bool ok) { Driver().Step(setup::CommandCarriedOut{line, ok}); }
+void TInstallRun::CommandCarriedOut(const std::u16string& line, bool ok) { Report(setup::CommandCarriedOut{line, ok}); }
 
 // ---- Finish and end ----
 
@@ -256,7 +278,7 @@ void TInstallRun::Cancel() {
 }
 
 void TInstallRun::ShowMessage(const std::u16string& text, RunMessage kind) {
-  Driver().Step(MessageShown{text});
+  Report(MessageShown{text});
   Driver().Message(text, kind);
 }
 
@@ -264,7 +286,7 @@ void TInstallRun::End(SetupExitCode code) {
   if (ended_) return;
   ended_ = true;
   exitCode_ = code;
-  Driver().Step(RunEnded{code});
+  Report(RunEnded{code});
   Driver().End(code);
 }
 

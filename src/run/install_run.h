@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "actions/action_context.h"
 #include "base/string_list.h"
@@ -81,6 +82,10 @@ class TInstallRun final : private IDecodeView, private IInstallView {
 
   // The command line's options (parsed at construction).
   const SetupCommandLine& Options() const { return options_; }
+
+  // A listener of every step besides the driver (the log): called in the same order, on the same
+  // threads as IRunDriver::Step. Add listeners before Start; each must outlive the run.
+  void AddListener(std::function<void(const RunStep&)> listener);
 
   // Runs the start-up with `driver`, which must outlive the run, up to the options page (or,
   // when the driver answers it at once, on into the worker).
@@ -134,6 +139,7 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   void CommandCarriedOut(const std::u16string& line, bool ok) override;
 
   void StartWorker();
+  void Report(const RunStep& step);
   void ShowMessage(const std::u16string& text, RunMessage kind);
   void End(SetupExitCode code);
   IRunDriver& Driver() { return *driver_; }
@@ -145,6 +151,7 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   IVolumes& volumes_;
   RunServices services_;
   IRunDriver* driver_ = nullptr;
+  std::vector<std::function<void(const RunStep&)>> listeners_;
 
   uint64_t needBytes_ = 0;
   std::u16string folderText_;

@@ -8,13 +8,50 @@
 #include <string>
 #include <variant>
 
+#include "package/package.h"
 #include "platform/os_result.h"
 #include "platform/registry.h"
 #include "platform/shell_links.h"
 #include "session/exit_code.h"
+#include "session/install_state.h"
 
 namespace setup {
 
+// The run's start: the parameter part of the command line as given, and what was read from it.
+struct RunStarted {
+  std::u16string parameters;
+  bool silent = false;
+  std::u16string cmdFolder;  // "/d=", empty when none
+};
+// The environment check's findings about an earlier installation (`state` INSTALL_NONE: none).
+struct EarlierInstallFound {
+  InstallState state = INSTALL_NONE;
+  std::u16string folder;            // as recorded in the registry
+  std::u16string installedVersion;  // MainVersion of its settings file
+  std::u16string packageVersion;    // the package's
+};
+// Where the run installs, and why there.
+enum class FolderSource {
+  Default,          // no "/d=": under Program Files
+  CommandLine,      // "/d="
+  OptionsPage,      // typed or chosen on the options page
+  EarlierInstall,   // an upgrade goes into the earlier folder; "/d=" (`ignored`) is not used
+};
+struct InstallFolderChosen {
+  std::u16string folder;
+  FolderSource source = FolderSource::Default;
+  std::u16string ignored;  // a "/d=" folder an upgrade did not use
+};
+// The space check: the disk's free bytes (none when unknown) against what the package needs.
+struct SpaceChecked {
+  std::u16string folder;
+  std::optional<uint64_t> freeBytes;
+  uint64_t needBytes = 0;
+};
+// The package's verdict: the environment check's (a package without its mark) or the worker's.
+struct PackageVerdict {
+  PackageResult code = PKG_OK;
+};
 // A file created or replaced with these bytes (and its time, when set); `result` is the write's.
 struct FileWritten {
   std::u16string path;
@@ -93,7 +130,7 @@ struct RunEnded {
   SetupExitCode code = SetupExitCode::Installed;
 };
 
-using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
+using RunStep = std::variant<RunStarted, EarlierInstallFound, InstallFolderChosen, SpaceChecked, PackageVerdict, FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
                              RegistryValueWritten, RegistryDeleted, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
                              QuestionAnswered, RunEnded>;
 

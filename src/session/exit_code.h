@@ -29,4 +29,27 @@ enum class SetupExitCode : int32_t {
 
 constexpr int ToExitCode(SetupExitCode code) { return static_cast<int>(code); }
 
+// The code's name as written above ("NotEnoughSpace"), for logs; "Unknown" for another number.
+constexpr const char* ExitCodeName(SetupExitCode code) {
+  switch (code) {
+    case SetupExitCode::Installed: return "Installed";
+    case SetupExitCode::NoPackage: return "NoPackage";
+    case SetupExitCode::DamagedPackage: return "DamagedPackage";
+    case SetupExitCode::ExtractionFailed: return "ExtractionFailed";
+    case SetupExitCode::NewerVersionInstalled: return "NewerVersionInstalled";
+    case SetupExitCode::Declined: return "Declined";
+    case SetupExitCode::NoAgreement: return "NoAgreement";
+    case SetupExitCode::NotEnoughSpace: return "NotEnoughSpace";
+    case SetupExitCode::InvalidFolder: return "InvalidFolder";
+    case SetupExitCode::Cancelled: return "Cancelled";
+    case SetupExitCode::AlreadyRunning: return "AlreadyRunning";
+    case SetupExitCode::VersionUnreadable: return "VersionUnreadable";
+    case SetupExitCode::RelaunchedElevated: return "RelaunchedElevated";
+    case SetupExitCode::ElevationFailed: return "ElevationFailed";
+    case SetupExitCode::InternalError: return "InternalError";
+    case SetupExitCode::HelpShown: return "HelpShown";
+  }
+  return "Unknown";
+}
+
 }  // namespace setup

@@ -33,6 +33,10 @@ class InstallSession {
   std::u16string InstallPath;
   // Folder of an earlier installation, exactly as recorded in the registry.
   std::u16string sOldPath;
+  // The versions the environment check compared: the earlier installation's MainVersion and the
+  // package's (empty until the check ran).
+  std::u16string sOldVersion;
+  std::u16string sPackageVersion;
   // Environment check result: none found, older, same or newer version installed.
   InstallState iCode = INSTALL_NONE;
   // The package's bytes (read in pieces, never held whole by the setup). Null until the main

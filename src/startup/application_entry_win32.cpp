@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "cmdline/setup_switches.h"
 #include "forms/application.h"
+#include "platform/log_file.h"
 #include "platform/volumes.h"
 #include "run/install_run.h"
+#include "run/run_log.h"
 #include "session/exit_code.h"
 #include "session/install_session.h"
 #include "startup/startup.h"
@@ -25,7 +28,15 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
   app.OnException = [](const std::u16string& message) { ShowFailure(StartupSystemWin32(), message); };
   auto session = std::make_unique<InstallSession>();
   session->sParam = sParam;
+  // "/log=": a file that cannot be made leaves the run without a log, and nothing else. Made
+  // before the run, so it outlives every step the run and its worker report.
+  std::unique_ptr<TLogWriter> log;
+  if (const std::u16string logFile = ParseSetupCommandLine(sParam).logFile; !logFile.empty()) {
+    if (OsValue<std::unique_ptr<ILogFile>> file = CreateLogFile(logFile))
+      log = std::make_unique<TLogWriter>(std::move(*file), seams.clock);
+  }
   TInstallRun run(std::move(session), seams, SystemVolumes(), RunServices::Standard());
+  if (log) run.AddListener(LogListener(*log));
   SetupExitCode code = SetupExitCode::Cancelled;
   if (run.Options().bSilent) {
     auto driver = std::make_unique<TUnattendedRun>(run, TWindowServices::Standard());
@@ -41,8 +52,9 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
     app.SetMainForm(nullptr);
     form.reset();  // waits for a worker that is still running
   }
-  code = run.ExitCode();
-  return ToExitCode(app.ExceptionCount() > 0 ? SetupExitCode::InternalError : code);
+  code = app.ExceptionCount() > 0 ? SetupExitCode::InternalError : run.ExitCode();
+  if (log) log->Line(u"exit code: " + DescribeExitCode(code));
+  return ToExitCode(code);
 }
 
 }  // namespace setup

@@ -164,7 +164,7 @@ void TMainForm::btnComplatedClick() {
 void TMainForm::Message(const std::u16string& text, RunMessage kind) { services_.Message(text, kind); }
 
 bool TMainForm::ConfirmEarlierInstall(const std::u16string& question) {
-  return services_.msgBox && services_.msgBox(question, kMessageTitle, MB_ID5) == MsgBoxAnswer::Yes;
+  return services_.msgBox && services_.msgBox(question, kMessageTitle, MB_ID5, std::nullopt) == MsgBoxAnswer::Yes;
 }
 
 PackageResult TMainForm::CheckEnvironment(InstallSession& session, WaitMode mode, const Seams& seams) {

@@ -15,17 +15,17 @@ TWindowServices TWindowServices::Standard() {
   TWindowServices s;
   s.runWaitWindow = [](TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams,
                        const PostResultFn& postResult) { RunWaitWindow(&owner, session, mode, seams, postResult); };
-  s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
-    return MsgBoxEx(text, caption, kind);
-  };
+  s.msgBox = [](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                std::optional<uint32_t> closeAfterSeconds) { return MsgBoxEx(text, caption, kind, closeAfterSeconds); };
   s.agreementUrl = Text(TextId::AgreementUrl);
   return s;
 }
 
-void TWindowServices::Message(const std::u16string& text, RunMessage kind) const {
+void TWindowServices::Message(const std::u16string& text, RunMessage kind,
+                              std::optional<uint32_t> closeAfterSeconds) const {
   for (TForm* form : Application().Forms())
     if (form->StayOnTop && form->Visible()) form->Hide();
-  if (msgBox) msgBox(text, Text(TextId::SetupTitle), kind == RunMessage::Error ? MB_ID2 : MB_ID1);
+  if (msgBox) msgBox(text, Text(TextId::SetupTitle), kind == RunMessage::Error ? MB_ID2 : MB_ID1, closeAfterSeconds);
 }
 
 PackageResult TWindowServices::CheckEnvironment(TForm& owner, InstallSession& session, WaitMode mode,

@@ -1,6 +1,7 @@
 #include "ui/msg_box.h"
 
 #include "forms/png_image.h"
+#include "platform/text.h"
 #include "texts/texts.h"
 #include "ui/control_layout.h"
 
@@ -108,6 +109,7 @@ void SkinWindow(const TSkinParam& param) {
 TMsgBoxForm::TMsgBoxForm(const TMsgBoxPictures* pictures)
     : ImgBK(this), ImgIcon(this), LMsg(this), myBtn1(this), myBtn2(this), btnClose(this),
       LTitle(this), Img1(this), Img2(this), Img3(this) {
+  countdown_.SetEnabled(false);  // runs only for a box that closes by itself
   TMsgBoxPictures loaded;
   if (!pictures) {
     loaded = TMsgBoxPictures::FromResources();
@@ -191,9 +193,36 @@ void TMsgBoxForm::FormCreate(TControl*) {
   btnClose.OnClick = [this](TControl* s) { ImgBtnCancelClick(s); };
 }
 
-void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
+MsgBoxAnswer AnswerOnTimeout(MsgBoxKind kind) {
+  switch (kind) {
+    case MB_ID1:
+    case MB_ID2: return MsgBoxAnswer::Ok;
+    case MB_ID3:
+    case MB_ID4: return MsgBoxAnswer::Cancel;
+    case MB_ID5: return MsgBoxAnswer::No;
+  }
+  return MsgBoxAnswer::None;
+}
+
+std::u16string AutoCloseLine(uint32_t secondsLeft) {
+  std::u16string line = Text(TextId::AutoCloseNotice);
+  const size_t at = line.find(u"%1");
+  if (at != std::u16string::npos) line.replace(at, 2, IntToText(static_cast<int64_t>(secondsLeft)));
+  return line;
+}
+
+void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                             std::optional<uint32_t> closeAfterSeconds) {
   LTitle.SetCaption(caption);
-  LMsg.SetCaption(text);
+  message_ = text;
+  countdown_.SetEnabled(false);
+  if (closeAfterSeconds) {
+    secondsLeft_ = *closeAfterSeconds;
+    timeoutAnswer_ = AnswerOnTimeout(kind);
+    LMsg.SetCaption(text + u"\n" + AutoCloseLine(secondsLeft_));
+  } else {
+    LMsg.SetCaption(text);
+  }
 
   const int w = std::max(LMsg.Left() + LMsg.Width() + kMsgMargin, kBoxWidth);
   SetBounds(Left(), Top(), w, Height());
@@ -242,6 +271,23 @@ void TMsgBoxForm::InitMsgBox(const std::u16string& text, const std::u16string& c
 
   HandleNeeded();
   SkinWindow({this, &ImgBK, w, h, clRed});
+
+  if (closeAfterSeconds) {
+    countdown_.OnTimer = [this](TTimer*) { CountDown(); };
+    countdown_.SetInterval(1000);
+    countdown_.SetEnabled(true);
+  }
+}
+
+void TMsgBoxForm::CountDown() {
+  if (secondsLeft_ > 0) --secondsLeft_;
+  if (secondsLeft_ > 0) {
+    LMsg.SetCaption(message_ + u"\n" + AutoCloseLine(secondsLeft_));
+    return;
+  }
+  countdown_.SetEnabled(false);
+  iResult = timeoutAnswer_;
+  Close();
 }
 
 void TMsgBoxForm::SetButton(TImageButton& button, std::optional<MsgBoxButton>& noted, MsgBoxButton kind) {
@@ -309,9 +355,10 @@ void TMsgBoxForm::ImgBtnNoClick(TControl*) {
   Close();
 }
 
-MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
+MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                      std::optional<uint32_t> closeAfterSeconds) {
   TMsgBoxForm box;
-  box.InitMsgBox(text, caption, kind);
+  box.InitMsgBox(text, caption, kind, closeAfterSeconds);
   box.ShowModal();
   return box.iResult;
 }

@@ -14,6 +14,7 @@
 #include "forms/image.h"
 #include "forms/label.h"
 #include "forms/region.h"
+#include "forms/timer.h"
 #include "ui/image_button.h"
 
 namespace setup {
@@ -44,8 +45,17 @@ enum class MsgBoxAnswer : int32_t {
 enum class MsgBoxButton { Ok, Cancel, Yes, No };
 const std::u16string& MsgBoxButtonCaption(MsgBoxButton button);
 
-// Shows the box modally on the UI thread and returns the answer.
-MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
+// The answer a box gives when it closes by itself: the one that goes no further (OK where OK is
+// the only button, Cancel beside OK, No to a question).
+MsgBoxAnswer AnswerOnTimeout(MsgBoxKind kind);
+// The line under a message that closes by itself: the seconds left (AutoCloseNotice of the table).
+std::u16string AutoCloseLine(uint32_t secondsLeft);
+
+// Shows the box modally on the UI thread and returns the answer. With `closeAfterSeconds` (runs
+// that nobody attends), the box counts the seconds down under the message and closes by itself
+// with AnswerOnTimeout(kind) when they are over.
+MsgBoxAnswer MsgBoxEx(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                      std::optional<uint32_t> closeAfterSeconds = std::nullopt);
 
 // Names of the pictures the box loads (resources on Windows, see LoadPngResource).
 struct TMsgBoxPictures {
@@ -95,7 +105,10 @@ class TMsgBoxForm : public TForm {
   std::optional<MsgBoxButton> btn1Kind;
   std::optional<MsgBoxButton> btn2Kind;
 
-  void InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind);
+  // With `closeAfterSeconds`, the countdown line is laid out under the text and the box's timer
+  // starts: each second it updates the line, at zero it answers AnswerOnTimeout(kind) and closes.
+  void InitMsgBox(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                  std::optional<uint32_t> closeAfterSeconds = std::nullopt);
 
   void FormCreate(TControl* sender);
   void FormKeyPress(TControl* sender, char16_t& key);
@@ -110,6 +123,12 @@ class TMsgBoxForm : public TForm {
  private:
   // Gives `button` the caption of `kind`, the answer of `kind` on a click, and notes the kind.
   void SetButton(TImageButton& button, std::optional<MsgBoxButton>& noted, MsgBoxButton kind);
+  void CountDown();
+
+  TTimer countdown_;
+  std::u16string message_;
+  uint32_t secondsLeft_ = 0;
+  MsgBoxAnswer timeoutAnswer_ = MsgBoxAnswer::None;
 };
 
 }  // namespace setup

@@ -18,7 +18,9 @@ TUnattendedRun::TUnattendedRun(TInstallRun& run, TWindowServices services)
 
 TUnattendedRun::~TUnattendedRun() { run_.StopWorker(); }
 
-void TUnattendedRun::Message(const std::u16string& text, RunMessage kind) { services_.Message(text, kind); }
+void TUnattendedRun::Message(const std::u16string& text, RunMessage kind) {
+  services_.Message(text, kind, kUnattendedMessageSeconds);
+}
 
 PackageResult TUnattendedRun::CheckEnvironment(InstallSession& session, WaitMode mode, const Seams& seams) {
   return services_.CheckEnvironment(*this, session, mode, seams);

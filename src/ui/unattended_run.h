@@ -3,7 +3,9 @@
 // question about an earlier installation is answered Yes unseen (an upgrade starts by itself
 // 50 ms later, into the earlier folder), the finish starts the queued
 // programs and the partner's setup when it is offered. Its messages are the setup's message box,
-// as in an interactive run, and the environment check shows its wait window.
+// as in an interactive run, except that nobody need close them: each closes by itself after
+// kUnattendedMessageSeconds with its OK, and the run goes on to its end and exit code. The
+// environment check shows its wait window.
 //
 // It is a form that is never shown: the worker's result comes back to the main thread as a
 // posted WM_PACKAGE_RESULT, as it does to the main window, and the message box and the wait window
@@ -20,6 +22,9 @@
 #include "ui/window_services.h"
 
 namespace setup {
+
+// How long a message of an unattended run stays up, in seconds (a countdown in the box).
+constexpr uint32_t kUnattendedMessageSeconds = 30;
 
 class TUnattendedRun : public TForm, public IRunDriver {
  public:

@@ -2,7 +2,9 @@
 // window and the skinned message box, and the agreement page's address. Tests replace them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "envcheck/env_check.h"
@@ -23,8 +25,11 @@ struct TWindowServices {
   std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams,
                      const PostResultFn& postResult)>
       runWaitWindow;
-  // The skinned message box; returns the answer.
-  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind)> msgBox;
+  // The skinned message box; returns the answer. With `closeAfterSeconds` it closes by itself
+  // (MsgBoxEx).
+  std::function<MsgBoxAnswer(const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                             std::optional<uint32_t> closeAfterSeconds)>
+      msgBox;
   // Address of the licence agreement page.
   std::u16string agreementUrl;
 
@@ -34,7 +39,9 @@ struct TWindowServices {
   // What both drivers of a run that have windows do with the run's requests:
   // a message in the message box (OK; the error kind for an error), with the setup's title, once
   // every window that stays on top of the others (the wait window) is hidden, as it would cover it;
-  void Message(const std::u16string& text, RunMessage kind) const;
+  // with `closeAfterSeconds` the box closes by itself after them (a run nobody attends);
+  void Message(const std::u16string& text, RunMessage kind,
+               std::optional<uint32_t> closeAfterSeconds = std::nullopt) const;
   // the environment check in the wait window over `owner`, with the package result the check
   // reported (PKG_OK when none; no wait window given: no check).
   PackageResult CheckEnvironment(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams) const;

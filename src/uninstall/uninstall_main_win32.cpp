@@ -3,12 +3,16 @@
 // uninstaller leaves in the temporary folder, the end of the self-removal.
 #include <windows.h>
 
+#include <memory>
+#include <optional>
+
 #include "forms/application.h"
 #include "platform/dll_search.h"
 #include "platform/seams.h"
 #include "startup/startup_system.h"
 #include "uninstall/self_removal_win32.h"
 #include "uninstall/uninstall_form.h"
+#include "uninstall/uninstall_log.h"
 #include "uninstall/uninstall_startup.h"
 #include "uninstall/uninstall_system_win32.h"
 
@@ -42,8 +46,24 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.SetTitle(kUninstallTitle);
     SilentView silentView;
     TUninstallView windowView;
-    IUninstallView& view = line.silent ? static_cast<IUninstallView&>(silentView) : windowView;
+    IUninstallView& shown = line.silent ? static_cast<IUninstallView&>(silentView) : windowView;
+    // "/log=": a file that cannot be made leaves the run without a log, and nothing else.
+    std::unique_ptr<TLogWriter> log;
+    if (!line.logFile.empty()) {
+      if (OsValue<std::unique_ptr<ILogFile>> file = CreateLogFile(line.logFile))
+        log = std::make_unique<TLogWriter>(std::move(*file), seams.clock);
+    }
+    std::optional<LoggingUninstallView> logged;
+    if (log) {
+      log->Line(u"command line: \"" + line.parameters + u"\"; unattended: " + (line.silent ? u"yes" : u"no"));
+      logged.emplace(shown, *log);
+    }
+    IUninstallView& view = logged ? static_cast<IUninstallView&>(*logged) : shown;
     const UninstallRun run = RunUninstall({own, line.silent}, seams.files, seams.folders, system, seams.registry, view);
+    if (log) {
+      for (const std::u16string& text : DescribeRemoval(run.report)) log->Line(text);
+      log->Line(u"exit code: " + DescribeUninstallExitCode(run.code));
+    }
     if (run.removeSelf) StartSelfRemoval(own, seams.files, system);
     return run.code;
   });

@@ -13,16 +13,19 @@ namespace setup {
 
 namespace {
 
-// The uninstaller's switch: "/s" as a word of its own (cmdline/switches.h).
-constexpr SwitchEntry kUninstallSwitches[] = {{u"/s", SwitchPlace::Word}};
+// The uninstaller's switches (cmdline/switches.h): "/s" and "/log=<file>".
+constexpr SwitchEntry kUninstallSwitches[] = {{u"/s"}, {u"/log="}};
 
 }  // namespace
 
 UninstallCommandLine ParseUninstallCommandLine(std::u16string_view parameters) {
   UninstallCommandLine line;
+  line.parameters = std::u16string(parameters);
   // The copy's hand-over is not a switch: the whole text, written by FinisherParameters.
   if ((line.finish = ParseFinisherParameters(Trim(parameters)))) return line;
-  line.silent = ReadSwitches(parameters, kUninstallSwitches).Has(u"/s");
+  const Switches switches = ReadSwitches(parameters, kUninstallSwitches);
+  line.silent = switches.Has(u"/s");
+  line.logFile = switches.Value(u"/log=");
   return line;
 }
 

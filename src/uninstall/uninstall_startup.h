@@ -19,7 +19,9 @@ namespace setup {
 constexpr char kUninstallMutexName[] = "Unstall_6F0C2D4B-8E1A-4B7C-9D3E-5A2F7C9B1E60";
 
 struct UninstallCommandLine {
-  bool silent = false;                    // "/s" as a word of its own, any letter case
+  bool silent = false;                    // "/s" as an argument of its own, any letter case
+  std::u16string logFile;                 // "/log=<file>": the run's log; empty when none
+  std::u16string parameters;              // the parameter part as given
   std::optional<FinisherRequest> finish;  // the copy's "/finish=..." (self_removal.h)
 };
 

@@ -10,7 +10,9 @@
 
 #include "../actions/action_fakes.h"
 #include "platform/shell_folders_host.h"
+#include "platform/log_file.h"
 #include "platform/volumes.h"
+#include "run/run_log.h"
 
 namespace setup {
 namespace {
@@ -39,6 +41,12 @@ struct Describe {
   }
   std::string operator()(const MessageShown& s) const { return "message " + ToUtf8(s.text); }
   std::string operator()(const RunEnded& s) const { return "end " + std::to_string(ToExitCode(s.code)); }
+  // What the run found and chose: the log's (TheLogTellsTheRun), left out here.
+  std::string operator()(const RunStarted&) const { return {}; }
+  std::string operator()(const EarlierInstallFound&) const { return {}; }
+  std::string operator()(const InstallFolderChosen&) const { return {}; }
+  std::string operator()(const SpaceChecked&) const { return {}; }
+  std::string operator()(const PackageVerdict&) const { return {}; }
   template <typename T>
   std::string operator()(const T&) const {
     return "other";
@@ -74,7 +82,7 @@ class RecordingDriver : public IRunDriver {
     return true;
   }
   void Step(const RunStep& step) override {
-    steps.push_back(std::visit(Describe{}, step));
+    if (std::string line = std::visit(Describe{}, step); !line.empty()) steps.push_back(std::move(line));
   }
   void End(SetupExitCode code) override { ends.push_back(code); }
 };
@@ -193,6 +201,104 @@ TEST_F(InstallRunSteps, EndsAreReportedAfterTheirMessage) {
     EXPECT_TRUE(run->Ended()) << c.why;
     EXPECT_FALSE(run->WorkerStarted()) << c.why;
   }
+}
+
+// The log's lines as a run writes them: everything a deployment tool's user needs to tell what
+// happened, from the command line to the exit code, with the outcome of each step.
+class CollectedLog : public ILogFile {
+ public:
+  explicit CollectedLog(std::string& bytes, int failAfter = -1) : bytes_(bytes), failAfter_(failAfter) {}
+  OsResult Append(std::string_view bytes) override {
+    if (failAfter_ == 0) return FailedWith(kErrorDiskFull);
+    --failAfter_;
+    bytes_ += bytes;
+    return kOsSuccess;
+  }
+
+ private:
+  std::string& bytes_;
+  int failAfter_;
+};
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 3;  // after the byte-order mark
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start + 21, end - start - 21));  // without "2011-05-20 14:03:09  "
+  return lines;
+}
+
+TEST_F(InstallRunSteps, TheLogTellsTheRun) {
+  std::string bytes;
+  TLogWriter log(std::make_unique<CollectedLog>(bytes), clock);
+  RunServices services;
+  services.loadPackage = [] { return Package(); };
+  services.startWorker = [this](InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
+                                const Seams& s) -> std::unique_ptr<TThread> {
+    s.files.SaveToFile(session.InstallPath + u"说明.txt", "abc", 3, std::nullopt);
+    files.refuseSave = true;
+    try {
+      s.files.SaveToFile(session.InstallPath + u"b.txt", "de", 2, std::nullopt);
+    } catch (const OsError&) {
+    }
+    view.PostResult({PKG_DECODE_FAILED, std::move(package)});
+    return nullptr;
+  };
+  volumes.freeBytes = 123456789;
+  auto run = MakeRun(u"\"/d=C:\\Some Where\" /s /log=x.log", std::move(services));
+  run->AddListener(LogListener(log));
+  run->Start(driver);
+  run->OnWorkerResult(driver.posted, driver.handedBack);
+  ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(bytes.substr(3, 21), "2011-05-20 14:03:09  ");
+  EXPECT_EQ(Lines(bytes), (std::vector<std::string>{
+      "command line: \"\"/d=C:\\Some Where\" /s /log=x.log\"; unattended: yes; /d= \"C:\\Some Where\"",
+      "earlier installation: none (package version )",
+      "free space for \"C:\\Some Where\\\": 123456789 bytes; needed: 1048576 bytes",
+      "install folder: \"C:\\Some Where\\Corbelwick\\\" (from /d=)",
+      "file written: \"C:\\Some Where\\Corbelwick\\说明.txt\" (3 bytes)",
+      "file not written: \"C:\\Some Where\\Corbelwick\\b.txt\", error 5",
+      "package: PKG_DECODE_FAILED (12)",
+      "message: \"解压文件出现错误！\"",
+      "run ended: ExtractionFailed (3)",
+  }));
+}
+
+TEST(RunLogTest, StepsOfTheRegistryProgramsAndUpgrades) {
+  const struct {
+    RunStep step;
+    const char* line;
+  } cases[] = {
+      {EarlierInstallFound{INSTALL_OLDER, u"D:\\Old\\", u"1.2", u"1.3"},
+       "earlier installation: version \"1.2\" in \"D:\\Old\\\", older than the package (package version 1.3)"},
+      {InstallFolderChosen{u"D:\\Old\\", FolderSource::EarlierInstall, u"E:\\Else"},
+       "install folder: \"D:\\Old\\\" (the earlier installation's: an upgrade cannot move the product; /d= "
+       "\"E:\\Else\" is not used)"},
+      {RegistryValueWritten{RegRoot::LocalMachine, "SOFTWARE\\Halvoret", "Ver", kRegDword, std::string("\x07\0\0\0", 4), {}},
+       "registry value: HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvoret \"Ver\" = REG_DWORD 7"},
+      {RegistryValueWritten{RegRoot::CurrentUser, "Software\\H", "", kRegSz, "a b", FailedWith(kErrorAccessDenied)},
+       "registry value not written: HKEY_CURRENT_USER\\Software\\H \"\" = REG_SZ \"a b\", error 5"},
+      {ProgramStarted{"\"C:\\P\\x.exe\" -hide", u"", false, FailedWith(kErrorFileNotFound)},
+       "program not started: \"\"C:\\P\\x.exe\" -hide\", error 2"},
+      {FileMoved{u"C:\\P\\a.dll", u"C:\\P\\a.dll.old", {}}, "file moved aside: \"C:\\P\\a.dll\" -> \"C:\\P\\a.dll.old\""},
+      {MessageShown{u"两行\n文字"}, "message: \"两行\n文字\""},
+      {RunEnded{SetupExitCode::NewerVersionInstalled}, "run ended: NewerVersionInstalled (4)"},
+  };
+  SetHostAnsiCodePage(936);
+  for (const auto& c : cases) EXPECT_EQ(ToUtf8(DescribeStep(c.step)), c.line);
+}
+
+// A log that cannot be written any more stops logging, and only that; line breaks stay in one line.
+TEST(RunLogTest, AFailedWriteEndsTheLogOnly) {
+  std::string bytes;
+  FakeClock clock;
+  TLogWriter log(std::make_unique<CollectedLog>(bytes, 2), clock);
+  log.Line(u"one\ntwo");
+  EXPECT_FALSE(log.Failed());
+  log.Line(u"three");
+  EXPECT_TRUE(log.Failed());
+  log.Line(u"four");
+  EXPECT_EQ(Lines(bytes), std::vector<std::string>{"one two"});
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ struct Box {
   std::string text;
   MsgBoxKind kind;
   bool underTopmost = false;  // a window that stays on top was visible while the box showed
+  std::optional<uint32_t> closeAfter;  // the box closes by itself after these seconds
 };
 
 class MainFormFlow : public ::testing::Test {
@@ -80,7 +81,8 @@ class MainFormFlow : public ::testing::Test {
     std::function<void(TForm& owner, InstallSession& session, WaitMode mode, const Seams& seams,
                        const PostResultFn& postResult)>
         runWaitWindow;
-    std::function<MsgBoxAnswer(const std::u16string&, const std::u16string&, MsgBoxKind)> msgBox;
+    std::function<MsgBoxAnswer(const std::u16string&, const std::u16string&, MsgBoxKind, std::optional<uint32_t>)>
+        msgBox;
     std::u16string agreementUrl;
     TWindowServices Windows() const { return {runWaitWindow, msgBox, agreementUrl}; }
   };
@@ -106,11 +108,12 @@ class MainFormFlow : public ::testing::Test {
       worker = &view;
       return nullptr;
     };
-    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind) {
+    s.msgBox = [this](const std::u16string& text, const std::u16string& caption, MsgBoxKind kind,
+                      std::optional<uint32_t> closeAfter) {
       EXPECT_EQ(Utf8(caption), "Ostravin安装程序");
       bool underTopmost = false;
       for (TForm* f : Application().Forms()) underTopmost |= f->StayOnTop && f->Visible();
-      boxes.push_back({Utf8(text), kind, underTopmost});
+      boxes.push_back({Utf8(text), kind, underTopmost, closeAfter});
       return answer;
     };
     s.installActions = [this](ActionContext& context) {
@@ -210,6 +213,7 @@ TEST_F(MainFormFlow, MissingPackageEndsAfterItsMessage) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "没有包含安装文件资源包，无法安装！");
   EXPECT_EQ(boxes[0].kind, MB_ID2);
+  EXPECT_EQ(boxes[0].closeAfter, std::optional<uint32_t>(30)) << "nobody need close it";
   EXPECT_TRUE(Application().Terminated());
   EXPECT_TRUE(waitModes.empty());
 }
@@ -232,6 +236,7 @@ TEST_F(MainFormFlow, SameVersionAnsweredNoEnds) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您的电脑上已经安装了相同的版本，是否重新覆盖安装？");
   EXPECT_EQ(boxes[0].kind, MB_ID5);
+  EXPECT_FALSE(boxes[0].closeAfter) << "an interactive question waits for its answer";
   EXPECT_TRUE(Application().Terminated());
   EXPECT_EQ(waitModes, std::vector<int>{1});
 }
@@ -282,6 +287,7 @@ TEST_F(MainFormFlow, UnattendedFailedCheckEndsAfterItsMessage) {
   auto form = CreateUnattended(u"/s");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
+  EXPECT_EQ(boxes[0].closeAfter, std::optional<uint32_t>(30));
   EXPECT_TRUE(workerStarts.empty());
   EXPECT_TRUE(Application().Terminated());
 }

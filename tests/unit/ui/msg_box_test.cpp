@@ -1,10 +1,12 @@
 // The message box: layout by text, nine-slice background, window region, keys, mouse, answers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "forms/application.h"
 #include "forms/png_image.h"
+#include "platform/codepage.h"
 #include "ui/msg_box.h"
 
 namespace setup {
@@ -330,6 +332,39 @@ TEST_F(MsgBoxTest, MsgBoxExReturnsTheAnswerOrZero) {
   }
   Application().ModalHook = nullptr;
   SetPngResourceFolder("");
+}
+
+// A box of an unattended run counts down under its message and closes by itself with the answer
+// that goes no further; a key before the end still answers.
+TEST_F(MsgBoxTest, ABoxThatClosesByItself) {
+  SetPngResourceFolder(SETUP_PICTURE_DIR);
+  const struct {
+    MsgBoxKind kind;
+    std::function<void(TForm&)> user;
+    MsgBoxAnswer want;
+  } cases[] = {
+      {MB_ID2, nullptr, MsgBoxAnswer::Ok},
+      {MB_ID1, nullptr, MsgBoxAnswer::Ok},
+      {MB_ID4, nullptr, MsgBoxAnswer::Cancel},
+      {MB_ID5, nullptr, MsgBoxAnswer::No},
+      {MB_ID5, [](TForm& f) { f.DispatchChar(u'Y'); }, MsgBoxAnswer::Yes},
+  };
+  for (const auto& c : cases) {
+    std::u16string firstText;
+    Application().ModalHook = [&](TForm& f) {
+      if (firstText.empty()) firstText = static_cast<TMsgBoxForm&>(f).LMsg.Caption();
+      if (c.user) {
+        c.user(f);
+      } else {
+        Application().AdvanceTime(1000);  // nobody answers: the seconds pass
+      }
+    };
+    EXPECT_EQ(MsgBoxEx(kDamaged, kTitle, c.kind, 3), c.want) << Number(c.kind);
+    EXPECT_EQ(ToUtf8(firstText), ToUtf8(kDamaged) + "\n（本窗口将在 3 秒后自动关闭）");
+  }
+  Application().ModalHook = nullptr;
+  SetPngResourceFolder("");
+  EXPECT_EQ(ToUtf8(AutoCloseLine(30)), "（本窗口将在 30 秒后自动关闭）");
 }
 
 TEST(MsgBoxPicturesTest, TheDrawnBackgroundLosesOnlyItsTwoTopCorners) {

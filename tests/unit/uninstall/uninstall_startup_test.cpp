@@ -24,6 +24,7 @@ TEST(UninstallStartupTest, CommandLine) {
       {u"/S", true, 0, u""},
       {u"  /x /s  ", true, 0, u""},
       {u"/silent", false, 0, u""},
+      {u"\"/s\" \"/log=C:\\Logs Here\\u.log\"", true, 0, u""},
       {u"/finish=123 C:\\Program Files\\Corbelwick\\unstall.exe", false, 123, u"C:\\Program Files\\Corbelwick\\unstall.exe"},
       {u"/finish=12x C:\\P\\unstall.exe", false, 0, u""},
       {u"/finish= C:\\P\\unstall.exe", false, 0, u""},
@@ -33,6 +34,7 @@ TEST(UninstallStartupTest, CommandLine) {
   for (const auto& c : cases) {
     const UninstallCommandLine line = ParseUninstallCommandLine(c.parameters);
     EXPECT_EQ(line.silent, c.silent) << ToUtf8(c.parameters);
+    if (c.parameters.find(u"/log=") != std::u16string::npos) EXPECT_EQ(ToUtf8(line.logFile), "C:\\Logs Here\\u.log");
     ASSERT_EQ(line.finish.has_value(), c.finishHandle != 0) << ToUtf8(c.parameters);
     if (line.finish) {
       EXPECT_EQ(line.finish->processHandle, c.finishHandle);

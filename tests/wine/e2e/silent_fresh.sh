@@ -6,8 +6,22 @@
 SETUP_EXE=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4
 . "$(dirname "$0")/lib.sh"
 
-run_setup "/s"
+run_setup '/s /LOG=C:\setup.log'
 check "exit code" "$?" 0
+
+# The log: UTF-8 with byte-order mark, one timed line per step, the exit code last.
+log_file="$drive_c/setup.log"
+check "log begins with the byte-order mark" "$(head -c 3 "$log_file" 2>/dev/null | od -An -tx1 | tr -d ' ')" efbbbf
+log=$(tail -c +4 "$log_file" 2>/dev/null | tr -d '\r')
+check_match "log: first line" "$(echo "$log" | head -n1)" \
+  '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  command line: "/s /LOG=C:.setup.log"; unattended: yes$'
+check "log: the program file" "$(echo "$log" | grep -cF "file written: \"${install}QnMgr.exe\" (")" 1
+# Every product file, plus the manifest and the install record.
+check "log: every file" "$(( $(echo "$log" | grep -c '  file written: ') >= $(find "$PRODUCT_DIR" -type f | wc -l) ))" 1
+check "log: the package's verdict" "$(echo "$log" | grep -c '  package: PKG_DONE (15)$')" 1
+check_match "log: commands with their result" "$(echo "$log" | grep -c '  command: ".*" (done)$')" '^[1-9][0-9]*$'
+check_match "log: programs started" "$(echo "$log" | grep -c '  program started: .*QnSvcMgr.exe')" '^[1-9][0-9]*$'
+check "log: the exit code last" "$(echo "$log" | tail -n1 | cut -c22-)" "exit code: Installed (0)"
 
 install="$pf_win\\Corbelwick\\"
 for f in QnMgr.exe QnSvcMgr.exe QnTray.exe unstall.exe Tavicore.dll Pellinor/PellinorSetup.exe \
