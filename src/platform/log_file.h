@@ -2,12 +2,13 @@
 // Append written through at once, so a run that is killed leaves everything it logged. Others may
 // read the file while it is written (a deployment tool following it).
 //
-// CreateLogFile is CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS) on Windows and a
-// file opened for writing on the host; a relative path is taken from the current folder.
+// CreateLogFile is CreateFileW(FILE_APPEND_DATA, FILE_SHARE_READ, CREATE_ALWAYS) on Windows and a
+// file opened with O_APPEND on the host; a relative path is taken from the current folder. Every
+// write goes to the end of the file as one piece, so lines from two threads never interleave.
 #pragma once
 
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ namespace setup {
 class ILogFile {
  public:
   virtual ~ILogFile() = default;
-  // Writes the bytes at the end of the file.
+  // Writes the bytes at the end of the file, in one piece (below 1 MiB); any thread.
   virtual OsResult Append(std::string_view bytes) = 0;
 };
 
@@ -29,9 +30,10 @@ OsValue<std::unique_ptr<ILogFile>> CreateLogFile(const std::u16string& path);
 std::u16string LogTimeStamp(const LocalTime& time);
 
 // The lines of a log over a file: the UTF-8 byte-order mark first, then each line as
-// "<time stamp>  <text>" with CR LF, its line breaks inside turned into blanks. Safe to call from
-// several threads (the extraction worker and the main thread). A write that fails ends the logging
-// for good (Failed()), and nothing else: a log never stops what it records.
+// "<time stamp>  <text>" with CR LF, its line breaks inside turned into blanks, each line one
+// Append. Safe to call from several threads (the extraction worker and the main thread). A write
+// that fails ends the logging for good (Failed()), and nothing else: a log never stops what it
+// records.
 class TLogWriter {
  public:
   TLogWriter(std::unique_ptr<ILogFile> file, IClock& clock);
@@ -39,10 +41,9 @@ class TLogWriter {
   bool Failed() const;
 
  private:
-  mutable std::mutex mutex_;
   std::unique_ptr<ILogFile> file_;
   IClock& clock_;
-  bool failed_ = false;
+  std::atomic<bool> failed_{false};
 };
 
 }  // namespace setup

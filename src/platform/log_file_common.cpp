@@ -21,15 +21,10 @@ void TLogWriter::Line(std::u16string_view text) {
   std::u16string line = LogTimeStamp(clock_.Now()) + u"  ";
   for (char16_t c : text) line.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
   line += u"\r\n";
-  const std::string bytes = ToUtf8(line);
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (failed_) return;
-  if (!file_->Append(bytes).ok()) failed_ = true;
+  if (failed_.load()) return;
+  if (!file_->Append(ToUtf8(line)).ok()) failed_.store(true);
 }
 
-bool TLogWriter::Failed() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return failed_;
-}
+bool TLogWriter::Failed() const { return failed_.load(); }
 
 }  // namespace setup

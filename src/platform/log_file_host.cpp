@@ -36,7 +36,7 @@ OsValue<std::unique_ptr<ILogFile>> CreateLogFile(const std::u16string& path) {
   std::string p = ToUtf8(path);
   for (char& c : p)
     if (c == '\\') c = '/';
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return FailedWith(Win32ErrorFromErrno(errno));
   return std::unique_ptr<ILogFile>(std::make_unique<HostLogFile>(fd));
 }

@@ -31,7 +31,7 @@ class Win32LogFile final : public ILogFile {
 }  // namespace
 
 OsValue<std::unique_ptr<ILogFile>> CreateLogFile(const std::u16string& path) {
-  UniqueFileHandle file(::CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  UniqueFileHandle file(::CreateFileW(W(path), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FailedWith(::GetLastError());
   return std::unique_ptr<ILogFile>(std::make_unique<Win32LogFile>(std::move(file)));
