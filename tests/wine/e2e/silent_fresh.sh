@@ -9,6 +9,8 @@ SETUP_EXE=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4
 run_setup '/s /LOG=C:\setup.log'
 check "exit code" "$?" 0
 
+install="$pf_win\\Corbelwick\\"
+
 # The log: UTF-8 with byte-order mark, one timed line per step, the exit code last.
 log_file="$drive_c/setup.log"
 check "log begins with the byte-order mark" "$(head -c 3 "$log_file" 2>/dev/null | od -An -tx1 | tr -d ' ')" efbbbf
@@ -22,8 +24,6 @@ check "log: the package's verdict" "$(echo "$log" | grep -c '  package: PKG_DONE
 check_match "log: commands with their result" "$(echo "$log" | grep -c '  command: ".*" (done)$')" '^[1-9][0-9]*$'
 check_match "log: programs started" "$(echo "$log" | grep -c '  program started: .*QnSvcMgr.exe')" '^[1-9][0-9]*$'
 check "log: the exit code last" "$(echo "$log" | tail -n1 | cut -c22-)" "exit code: Installed (0)"
-
-install="$pf_win\\Corbelwick\\"
 for f in QnMgr.exe QnSvcMgr.exe QnTray.exe unstall.exe Tavicore.dll Pellinor/PellinorSetup.exe \
          readme.txt Help/index.html Data/Skin/Default/skin.ini Data/Cache/g1/s1/part_1.dat; do
   if cmp -s "$PRODUCT_DIR/InstallDir/$f" "$pf_dir/$f"; then pass "file $f"; else fail "file $f differs or is missing"; fi

@@ -12,7 +12,8 @@ check "installed: the product's keys" "$(reg_key_exists "$EXAMPLE_KEY\\component
 echo "my notes" >"$pf_dir/Data/mine.txt"
 clear_fixture_log
 
-run_uninstaller "/S" '"/log=C:\uninstall log.txt"'
+# wine quotes an argument with a blank: the uninstaller sees "/log=C:\uninstall log.txt".
+run_uninstaller "/S" '/log=C:\uninstall log.txt'
 check "unstall.exe /s exit code" "$?" "$EXIT_REMOVED"
 # Its log: what it removed, and the exit code last.
 ulog=$(tail -c +4 "$drive_c/uninstall log.txt" 2>/dev/null | tr -d '\r' | cut -c22-)
