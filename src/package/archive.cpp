@@ -66,6 +66,8 @@ ArchiveCheck CheckArchive(const uint8_t* archive, uint64_t size, uint32_t fileCo
     if (!std::memchr(record.Name, '\0', sizeof record.Name)) return {ArchiveFault::NameNotTerminated, i};
     if (RecordName(record).find('\\') == std::string_view::npos) return {ArchiveFault::NameWithoutBackslash, i};
     if (!NameStaysInside(RecordName(record))) return {ArchiveFault::NameLeavesItsFolder, i};
+    if (const NameFault name = CheckNameComponents(RecordName(record)); name != NameFault::None)
+      return {ArchiveFault::NameRefused, i, 0, name};
     // 64-bit sums: a 32-bit DataOffset + DataSize cannot wrap here.
     if (static_cast<uint64_t>(record.DataOffset) + record.DataSize > dataSize) return {ArchiveFault::DataBeyondEnd, i};
     if (record.DataOffset != nextOffset) return {ArchiveFault::DataOutOfOrder, i, nextOffset};

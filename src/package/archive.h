@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "package/archive_format.h"
+#include "package/file_names.h"
 
 namespace setup {
 
@@ -32,6 +33,7 @@ enum class ArchiveFault {
   NameNotTerminated,     // no NUL in the 260-byte Name
   NameWithoutBackslash,  // the name has no first component
   NameLeavesItsFolder,   // a ":" (drive or stream) or a ".." component: it could point anywhere
+  NameRefused,           // a component Windows will not take as a name (file_names.h; `name` says why)
   DataBeyondEnd,         // DataOffset + DataSize reaches past the end of the archive
   DataOutOfOrder,        // DataOffset is not where the previous record's data ends (0 for the first)
 };
@@ -40,13 +42,15 @@ struct ArchiveCheck {
   ArchiveFault fault = ArchiveFault::None;
   uint32_t record = 0;          // index of the offending record, where there is one
   uint64_t expectedOffset = 0;  // DataOutOfOrder: the DataOffset the record should have had
+  NameFault name = NameFault::None;  // NameRefused: the rule the name breaks
   bool ok() const { return fault == ArchiveFault::None; }
 };
 
 // Checks an archive of `size` bytes whose header announces `fileCount` records, before any of it
 // is used. Accepted exactly when: FileCount is at least 1; the table lies inside the archive; each
-// Name is NUL-terminated inside its field, holds a backslash, and names a place inside its folder
-// (NameStaysInside); the contents are stored in table
+// Name is NUL-terminated inside its field, holds a backslash, names a place inside its folder
+// (NameStaysInside) and has no component Windows would refuse or alter (CheckNameComponents:
+// device names, trailing dots and blanks, < > " | ? * and control characters); the contents are stored in table
 // order without gaps (the first at DataOffset 0, each next one where the previous ends), all
 // inside the data area. The command list is whatever follows the last record's data.
 // Per record the rules are tried in the order of the enum; the first record at fault is reported.

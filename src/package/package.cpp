@@ -111,6 +111,15 @@ PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header,
   return PKG_OK;
 }
 
+bool UnpackArchiveFront(IPackageBytes& package, const PackageHeader& header, uint64_t count, TMemoryStream& front,
+                        size_t pieceSize) {
+  TSevenZipClass decoder;
+  if (!decoder.Decode(package, kPackageHeaderSize, header.PackedSize, front, pieceSize, nullptr, count)) return false;
+  if (front.Size() != count) return false;
+  front.SetPosition(0);
+  return true;
+}
+
 bool ReadPackageHeader(TMemoryStream& stream, PackageHeader& header) {
   PackageHeaderBytes bytes{};
   stream.SetPosition(0);

@@ -89,6 +89,13 @@ PackageResult VerifyPackage(IPackageBytes& package, size_t pieceSize = kPackageP
 PackageResult UnpackPackage(IPackageBytes& package, const PackageHeader& header, TMemoryStream& archive,
                             size_t pieceSize = kPackagePieceSize, ReadyCount* ready = nullptr);
 
+// Decodes only the first `count` bytes of the archive of `package` into `front` (at position 0),
+// reading the packed bytes in pieces of `pieceSize` bytes. The digest is not checked: the caller
+// takes the bytes as a hint that the full decoding confirms later. False when the decoder refuses
+// the stream, its memory cannot be had, or the stream holds fewer than `count` bytes.
+bool UnpackArchiveFront(IPackageBytes& package, const PackageHeader& header, uint64_t count, TMemoryStream& front,
+                        size_t pieceSize = kPackagePieceSize);
+
 // How much the decoder writes between two counts it publishes, in bytes.
 constexpr size_t kPublishStep = 256u << 10;
 
@@ -103,8 +110,10 @@ class TSevenZipClass {
  public:
   // The stream is the `length` bytes of `source` from `offset`.
   // With `ready`: publishes progress, obeys a cancel and keeps the block as UnpackPackage says.
+  // With `stopAt`: decoding ends once that many bytes are out (fewer when the stream declares
+  // fewer), and the output holds only them.
   bool Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output, size_t pieceSize,
-              ReadyCount* ready = nullptr);
+              ReadyCount* ready = nullptr, uint64_t stopAt = UINT64_MAX);
 };
 
 }  // namespace setup

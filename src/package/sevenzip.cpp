@@ -36,7 +36,7 @@ class ProbsOwner {
 }  // namespace
 
 bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t length, TMemoryStream& output,
-                            size_t pieceSize, ReadyCount* ready) {
+                            size_t pieceSize, ReadyCount* ready, uint64_t stopAt) {
   output.Clear();
   if (length < kStreamHeaderSize) return false;
 
@@ -47,6 +47,8 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
   // The format keeps the size in the low four bytes. Anything above 32 bits (including the
   // all-0xFF marker of a size not given in advance) is refused instead of being truncated.
   if (declared > 0xFFFFFFFFull) return false;
+  // Only the front is wanted: the output (the decoder's dictionary) holds just that much.
+  const uint64_t target = std::min(declared, stopAt);
   const uint64_t packedLength = length - kStreamHeaderSize;
   if (packedLength < kRangeCoderInitSize) return false;
 
@@ -58,7 +60,7 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
   // and never touches what lies beyond the end of its stream, so a package that declares 4 GiB
   // and ends after a few bytes costs a few pages (and a 32-bit process refuses it here).
   try {
-    output.SetSizeUnwritten(declared);
+    output.SetSizeUnwritten(target);
   } catch (const std::bad_alloc&) {
     output.Clear();
     return false;
@@ -73,7 +75,7 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
   }
   ProbsOwner probs(decoder, alloc);
   decoder.dic = output.Memory();
-  decoder.dicBufSize = static_cast<SizeT>(declared);
+  decoder.dicBufSize = static_cast<SizeT>(target);
   LzmaDec_Init(&decoder);
 
   // Each piece is fed whole; the decoder keeps across calls what a piece ends in the middle of.
@@ -94,8 +96,8 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
       SizeT inLength = count - used;
       const SizeT before = decoder.dicPos;
       // A reader waits for the bytes: they are handed over at least every kPublishStep bytes.
-      const SizeT limit = ready ? static_cast<SizeT>(std::min<uint64_t>(declared, uint64_t{before} + kPublishStep))
-                                : static_cast<SizeT>(declared);
+      const SizeT limit = ready ? static_cast<SizeT>(std::min<uint64_t>(target, uint64_t{before} + kPublishStep))
+                                : static_cast<SizeT>(target);
       if (LzmaDec_DecodeToDic(&decoder, limit, piece.get() + used, &inLength, LZMA_FINISH_ANY, &status) != SZ_OK) {
         ok = false;
         break;
@@ -109,7 +111,7 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
         }
       }
       finished = status == LZMA_STATUS_FINISHED_WITH_MARK ||
-                 (status != LZMA_STATUS_NEEDS_MORE_INPUT && decoder.dicPos >= declared);
+                 (status != LZMA_STATUS_NEEDS_MORE_INPUT && decoder.dicPos >= target);
       if (!finished && inLength == 0 && decoder.dicPos == before) finished = true;  // no progress: stop
     }
     if (!ok) break;
@@ -123,7 +125,7 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
   // tail undecoded: the output keeps only what was decoded, so the caller's size test sees the
   // shortfall, and the rest of the block goes back unwritten.
   // A reader may be using the published bytes: the block stays where it is.
-  if (decoder.dicPos < declared && !ready) output.SetSizeUnwritten(decoder.dicPos);
+  if (decoder.dicPos < target && !ready) output.SetSizeUnwritten(decoder.dicPos);
   return ok;
 }
 

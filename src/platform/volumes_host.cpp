@@ -8,6 +8,11 @@ OsValue<uint64_t> HostVolumes::TotalFreeBytes(const std::u16string& root) {
   return *freeBytes;
 }
 
+OsValue<uint32_t> HostVolumes::ClusterBytes(const std::u16string& root) {
+  if (root.empty() || !freeBytes) return FailedWith(kErrorPathNotFound);
+  return clusterBytes;
+}
+
 OsValue<std::u16string> HostVolumes::FullPathName(const std::u16string& path, uint32_t bufferUnits) {
   if (path.empty()) return FailedWith(kErrorInvalidName);
   const bool absolute = path[0] == u'/' || (path.size() >= 2 && path[1] == u':') ||

@@ -18,6 +18,13 @@ class Win32Volumes : public IVolumes {
     return static_cast<uint64_t>(totalFree.QuadPart);
   }
 
+  OsValue<uint32_t> ClusterBytes(const std::u16string& root) override {
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!::GetDiskFreeSpaceW(W(root), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+      return LastOsError();
+    return static_cast<uint32_t>(sectorsPerCluster * bytesPerSector);
+  }
+
   OsValue<std::u16string> FullPathName(const std::u16string& path, uint32_t bufferUnits) override {
     std::vector<wchar_t> buffer(bufferUnits, L'\0');
     const DWORD n = ::GetFullPathNameW(W(path), bufferUnits, buffer.data(), nullptr);

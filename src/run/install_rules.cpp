@@ -1,5 +1,8 @@
 #include "run/install_rules.h"
 
+#include <algorithm>
+
+#include "package/file_names.h"
 #include "package/package.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -35,13 +38,50 @@ std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16
   return IncludeTrailingBackslash(sCmdPath);
 }
 
-InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
-                          const std::optional<std::u16string>& fullPath) {
-  if (!agreed) return InstallCheck::NoAgreement;
-  // needSize comes from a 32-bit header field, so the sum cannot overflow.
-  if (needSize + kSpareBytes > freeSize) return InstallCheck::NoSpace;
-  if (!fullPath || fullPath->empty()) return InstallCheck::BadFolder;
+InstallCheck CheckInstall(const InstallCheckInput& input) {
+  if (!input.agreed) return InstallCheck::NoAgreement;
+  if (input.text.empty()) return InstallCheck::NoSpace;
+  if (!input.fullPath || !UsableInstallFolder(input.text, *input.fullPath)) return InstallCheck::BadFolder;
+  // needBytes stays far below 2^63 (file_table.h), so the sum cannot overflow.
+  if (input.needBytes + kSpareBytes > input.freeBytes.value_or(0)) return InstallCheck::NoSpace;
+  const size_t longest = std::max(input.longestInstallName, kOwnFileNameUnits);
+  if (NormaliseInstallPath(*input.fullPath).size() + longest + 1 > kMaxPathUnits) return InstallCheck::BadFolder;
   return InstallCheck::Ok;
+}
+
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// "X:\" or "X:/" at the front.
+bool StartsWithDriveRoot(std::u16string_view path) {
+  return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == u':' && IsSeparator(path[2]);
+}
+
+// Where the components below the root of a full form begin: after "X:\", or after
+// "\\server\share\" for a share whose server is a name (not "?" or "."); npos for any other form.
+size_t ComponentsStart(std::u16string_view full) {
+  if (StartsWithDriveRoot(full)) return 3;
+  if (full.size() < 2 || full[0] != u'\\' || full[1] != u'\\') return std::u16string_view::npos;
+  const size_t serverEnd = full.find(u'\\', 2);
+  if (serverEnd == std::u16string_view::npos) return std::u16string_view::npos;
+  const std::u16string_view server = full.substr(2, serverEnd - 2);
+  if (server.empty() || server == u"?" || server == u".") return std::u16string_view::npos;
+  size_t shareEnd = full.find(u'\\', serverEnd + 1);
+  if (shareEnd == std::u16string_view::npos) shareEnd = full.size();
+  if (shareEnd == serverEnd + 1) return std::u16string_view::npos;  // no share name
+  return shareEnd < full.size() ? shareEnd + 1 : full.size();
+}
+
+}  // namespace
+
+bool UsableInstallFolder(const std::u16string& text, const std::u16string& fullPath) {
+  const bool absolute = StartsWithDriveRoot(text) || (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]));
+  if (!absolute) return false;
+  const size_t start = ComponentsStart(fullPath);
+  if (start == std::u16string::npos) return false;
+  return CheckNameComponents(std::u16string_view(fullPath).substr(start)) == NameFault::None;
 }
 
 const char16_t* InstallCheckMessage(InstallCheck check) {

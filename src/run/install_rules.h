@@ -17,10 +17,18 @@ namespace setup {
 // Title of every message box of the setup, and the main window's caption.
 extern const char16_t* const kMessageTitle;
 
-// Bytes kept free on the target drive beyond the package's unpacked size (5 MiB).
+// Bytes kept free on the target drive beyond the files (5 MiB): room for the settings file, the
+// manifest and what is written while the run pauses between files.
 constexpr uint64_t kSpareBytes = 5242880;
+// Cluster size counted with when the disk does not tell its own, in bytes.
+constexpr uint32_t kAssumedClusterBytes = 4096;
 // Buffer of the full-path query, in UTF-16 units (MAX_PATH).
 constexpr uint32_t kFullPathBuffer = 260;
+// Longest path of a file the setup writes, in UTF-16 units with the terminating NUL (MAX_PATH):
+// beyond it the uninstall entry and the uninstaller cannot reach the file.
+constexpr size_t kMaxPathUnits = 260;
+// The longest name the run itself writes into the install folder ("Uninstall.dat").
+constexpr size_t kOwnFileNameUnits = 13;
 
 // The vendor folder appended to an install folder that does not already end with it.
 extern const char16_t* const kVendorFolder;
@@ -39,14 +47,35 @@ std::u16string DefaultInstallPath(const std::u16string& sCmdPath, const std::u16
 enum class InstallCheck {
   Ok,
   NoAgreement,   // the agreement box is not ticked
-  NoSpace,       // needed + 5 MiB exceeds the free bytes last computed
-  BadFolder,     // the folder has no full form, or it does not fit the 260-unit buffer
+  NoSpace,       // the box is empty, or the files as the disk counts them + 5 MiB exceed its free bytes
+  BadFolder,     // the folder is not one the setup can install into (UsableInstallFolder), or a
+                 // file's path below it would exceed MAX_PATH
 };
 
-// `fullPath` is the full form of the edit box's text, or nothing when it could not be had (the
-// query failed or the full form needs more than kFullPathBuffer units with its NUL).
-InstallCheck CheckInstall(bool agreed, uint64_t needSize, uint64_t freeSize,
-                          const std::optional<std::u16string>& fullPath);
+// What the checks are given.
+struct InstallCheckInput {
+  bool agreed = false;
+  std::u16string text;                     // the folder as typed (or given by "/d=")
+  std::optional<std::u16string> fullPath;  // its full form; nothing when it could not be had (the
+                                           // query failed or needs more than kFullPathBuffer units)
+  std::optional<uint64_t> freeBytes;       // the free bytes of its disk; nothing when unknown
+  uint64_t needBytes = 0;                  // the files' bytes as the disk counts them (DiskBytes)
+  size_t longestInstallName = 0;           // the longest file path below the install folder, in
+                                           // UTF-16 units (FileTable::longestInstallName)
+};
+
+// In order: NoAgreement; an empty box is NoSpace (it names no disk); a folder that is not
+// usable is BadFolder; then the space; then the length: the install folder the run would use
+// (NormaliseInstallPath of the full form: the vendor folder added) followed by the longer of
+// longestInstallName and kOwnFileNameUnits, plus the NUL, must fit kMaxPathUnits.
+InstallCheck CheckInstall(const InstallCheckInput& input);
+
+// A folder the setup can install into and register: the typed text is absolute ("X:\..." or
+// "\\server\share..."; a relative folder would depend on the setup's current folder), and its
+// full form is a drive path "X:\..." or a share "\\server\share\..." (not "\\?\" nor
+// "\\.\", which the uninstaller cannot take back) whose every component below the root is a
+// name Windows takes as it is (CheckNameComponent: no device name such as "CON").
+bool UsableInstallFolder(const std::u16string& text, const std::u16string& fullPath);
 
 // Message of a failed check; null for Ok.
 const char16_t* InstallCheckMessage(InstallCheck check);

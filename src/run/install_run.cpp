@@ -67,6 +67,9 @@ void TInstallRun::Start(IRunDriver& driver) {
     End(reaction.exitCode);
     return;
   }
+  // Only the table at the archive's front is decoded here; a table that cannot be had leaves the
+  // checks with the unpacked size, and the worker refuses the package before it writes.
+  fileTable_ = ReadFileTable(*session.ResStream, header);
 
   Report(EarlierInstallFound{session.iCode, session.sOldPath, session.sOldVersion, session.sPackageVersion});
   switch (DecideEarlierInstall(session.iCode, options_.bSilent)) {
@@ -119,10 +122,18 @@ void TInstallRun::Start(IRunDriver& driver) {
 std::optional<uint64_t> TInstallRun::SetFolder(const std::u16string& text) {
   folderText_ = text;
   freeBytes_.reset();
+  clusterBytes_.reset();
   // A text without a drive has no disk to ask about (an empty name would mean the current one).
   if (text.empty() || ExtractFileDrive(text).empty()) return freeBytes_;
-  if (const OsValue<uint64_t> free = volumes_.TotalFreeBytes(FreeSpaceRoot(text))) freeBytes_ = *free;
+  const std::u16string root = FreeSpaceRoot(text);
+  if (const OsValue<uint64_t> free = volumes_.TotalFreeBytes(root)) freeBytes_ = *free;
+  if (const OsValue<uint32_t> cluster = volumes_.ClusterBytes(root); cluster && *cluster != 0) clusterBytes_ = *cluster;
   return freeBytes_;
+}
+
+uint64_t TInstallRun::DiskNeedBytes() const {
+  if (!fileTable_) return needBytes_;
+  return DiskBytes(*fileTable_, clusterBytes_.value_or(kAssumedClusterBytes));
 }
 
 void TInstallRun::ChooseFolder(const std::u16string& folder) {
@@ -132,10 +143,16 @@ void TInstallRun::ChooseFolder(const std::u16string& folder) {
 
 InstallCheck TInstallRun::Install(bool agreed) {
   if (ended_ || workerStarted_) return InstallCheck::Ok;
-  if (agreed) Report(SpaceChecked{folderText_, freeBytes_, needBytes_});
+  if (agreed) Report(SpaceChecked{folderText_, freeBytes_, DiskNeedBytes() + kSpareBytes});
   const OsValue<std::u16string> full = volumes_.FullPathName(folderText_, kFullPathBuffer);
-  const InstallCheck check =
-      CheckInstall(agreed, needBytes_, freeBytes_.value_or(0), full ? std::optional(*full) : std::nullopt);
+  InstallCheckInput input;
+  input.agreed = agreed;
+  input.text = folderText_;
+  if (full) input.fullPath = *full;
+  input.freeBytes = freeBytes_;
+  input.needBytes = DiskNeedBytes();
+  input.longestInstallName = fileTable_ ? fileTable_->longestInstallName : 0;
+  const InstallCheck check = CheckInstall(input);
   if (check != InstallCheck::Ok) {
     ShowMessage(InstallCheckMessage(check), RunMessage::Warning);
     if (check == InstallCheck::BadFolder) Driver().FocusFolder();

@@ -10,8 +10,9 @@
 //            message, DamagedPackage); earlier installation (newer: message, NewerVersionInstalled;
 //            older or same: the question unless unattended, not Yes: Declined); the product is
 //            stopped (earlier installation); lists; install folder; the options page.
-//   Install: the agreement, free space, the folder's full form (each: message, and unattended the
-//            run ends with its code); the folder normalised; the progress page; the worker.
+//   Install: the agreement, the folder (its full form, its kind, its names), the free space as
+//            the disk counts the files, the length of the longest file path (each: message, and
+//            unattended the run ends with its code); the folder normalised; the progress page; the worker.
 //            An earlier installation's folder is taken without these checks (StartAutomatic).
 //   OnWorkerResult: failure: manifest of the files written so far, message, the failure's code;
 //            success: install actions (settings, setup key, hardware id, command pass, then the
@@ -36,6 +37,7 @@
 #include "base/string_list.h"
 #include "base/thread.h"
 #include "package/decode_thread.h"
+#include "package/file_table.h"
 #include "platform/seams.h"
 #include "platform/volumes.h"
 #include "run/install_rules.h"
@@ -91,8 +93,9 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   // when the driver answers it at once, on into the worker).
   void Start(IRunDriver& driver);
 
-  // The folder as typed on the options page: asks its disk's free space, kept for Install's
-  // check. Returns the free bytes; nothing when the text names no drive or the disk is unknown.
+  // The folder as typed on the options page: asks its disk's free space and cluster size, kept
+  // for Install's check. Returns the free bytes; nothing when the text names no drive or the disk
+  // is unknown.
   std::optional<uint64_t> SetFolder(const std::u16string& text);
   // The folder picker's answer: normalised, it becomes the install folder and is shown.
   void ChooseFolder(const std::u16string& folder);
@@ -117,6 +120,10 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   SetupExitCode ExitCode() const { return exitCode_; }
   bool WorkerStarted() const { return workerStarted_; }
   uint64_t NeedBytes() const { return needBytes_; }
+  // The bytes the package's files take on the disk of the folder last set (whole clusters): the
+  // space check's count. The unpacked size when the file table could not be read before the
+  // worker (which then refuses the package).
+  uint64_t DiskNeedBytes() const;
   std::optional<uint64_t> FreeBytes() const { return freeBytes_; }
   InstallSession& Session() { return *session_; }
   // The seams as the run uses them: every call is also reported as a step.
@@ -156,6 +163,9 @@ class TInstallRun final : private IDecodeView, private IInstallView {
   uint64_t needBytes_ = 0;
   std::u16string folderText_;
   std::optional<uint64_t> freeBytes_;
+  std::optional<uint32_t> clusterBytes_;
+  // The package's file table, read at the start for the space and length checks.
+  std::optional<FileTable> fileTable_;
   bool workerStarted_ = false;
   bool partnerOffered_ = false;
   bool finishing_ = false;

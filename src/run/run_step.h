@@ -42,7 +42,8 @@ struct InstallFolderChosen {
   FolderSource source = FolderSource::Default;
   std::u16string ignored;  // a "/d=" folder an upgrade did not use
 };
-// The space check: the disk's free bytes (none when unknown) against what the package needs.
+// The space check: the disk's free bytes (none when unknown) against what the run needs there (the
+// files in whole clusters and the spare bytes).
 struct SpaceChecked {
   std::u16string folder;
   std::optional<uint64_t> freeBytes;

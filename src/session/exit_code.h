@@ -16,8 +16,9 @@ enum class SetupExitCode : int32_t {
   NewerVersionInstalled = 4,  // an installed version is newer than the package's: refused
   Declined = 5,               // the question about an earlier installation was not answered Yes
   NoAgreement = 6,            // the licence agreement box is not ticked
-  NotEnoughSpace = 7,         // the target disk lacks the unpacked size plus 5 MiB, or is unknown
-  InvalidFolder = 8,          // the install folder has no usable full form
+  NotEnoughSpace = 7,         // the target disk lacks the files' clusters plus 5 MiB, or is unknown
+  InvalidFolder = 8,          // the install folder is relative, no drive or share path, holds a
+                              // device name, or makes a file path longer than MAX_PATH
   Cancelled = 9,              // closed before installing (the close button, or the system)
   AlreadyRunning = 10,        // another copy of the setup is running; this one did nothing
   VersionUnreadable = 11,     // the Windows version could not be read

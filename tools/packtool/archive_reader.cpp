@@ -26,6 +26,8 @@ std::string FaultMessage(const uint8_t* archive, uint32_t fileCount, const setup
     case ArchiveFault::NameWithoutBackslash: return AtRecord(archive, check, "name without a backslash");
     case ArchiveFault::NameLeavesItsFolder:
       return AtRecord(archive, check, "name with a drive, a stream or a \"..\" component");
+    case ArchiveFault::NameRefused:
+      return AtRecord(archive, check, std::string("name with ") + setup::NameFaultText(check.name));
     case ArchiveFault::DataBeyondEnd: return AtRecord(archive, check, "data beyond the end of the archive");
     case ArchiveFault::DataOutOfOrder:
       return AtRecord(archive, check,

@@ -68,6 +68,10 @@ void ScanMacroFolder(const fs::path& root, const std::string& macro, const ScanO
     // A Linux file name may hold ':' or be "..." : the setup would refuse the whole package.
     if (!setup::NameStaysInside(file.name))
       throw ToolError(kExitBadProduct, "a \":\" or a dots-only name, which the setup refuses: " + PathText(path));
+    // "aux.txt", "trail.", "a*b": names Windows would open as a device, alter or refuse.
+    if (const setup::NameFault fault = setup::CheckNameComponents(file.name); fault != setup::NameFault::None)
+      throw ToolError(kExitBadProduct,
+                      std::string(setup::NameFaultText(fault)) + ", which the setup refuses: " + PathText(path));
     if (file.name.size() >= setup::kFileRecordNameSize)
       throw ToolError(kExitNameTooLong, "name over 259 bytes (" + std::to_string(file.name.size()) +
                                             "): " + PathText(path));

@@ -29,7 +29,8 @@ struct ScanOptions {
 // Lists the product's files in a deterministic order: macros in FolderMacros() order, then names
 // sorted byte-wise. Throws ToolError: kExitUnreadable (folder missing or unreadable),
 // kExitBadProduct (an entry outside the macro folders, a name the code page cannot carry, a
-// special file, a link to a file or a folder, a macro folder that is a link, no files at all), kExitNameTooLong, kExitTooLarge (a file over 4 GiB - 1).
+// special file, a link to a file or a folder, a macro folder that is a link, a name Windows
+// refuses (package/file_names.h), no files at all), kExitNameTooLong, kExitTooLarge (a file over 4 GiB - 1).
 std::vector<ProductFile> ScanProduct(const std::filesystem::path& productDir, const ScanOptions& options);
 
 }  // namespace packtool

@@ -240,6 +240,10 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
       {"check '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},
       {"plan " + example + " --json", kExitOk, "\"installPath\": \"C:\\\\Program Files (x86)\\\\Corbelwick\\\\\""},
       {"plan " + example + " --x64 --install-dir 'D:\\Soft'", kExitOk, "Install folder: D:\\Soft\\Corbelwick\\\n"},
+      // Folders the setup refuses end the plan as they end the setup: InvalidFolder, exit 2 here.
+      {"plan " + example + " --install-dir 'relative\\dir'", kExitUsage, "exit code 8"},
+      {"plan " + example + " --install-dir '\\\\?\\C:\\x'", kExitUsage, "exit code 8"},
+      {"plan " + example + " --install-dir 'C:\\Soft\\nul'", kExitUsage, "exit code 8"},
       {"plan " + example + " --folder 16", kExitUsage, "CSIDL=PATH"},
       {"plan", kExitUsage, "the package is missing"},
       {"plan '" + (dir / "bad.pkg").string() + "'", kExitBadPackage, ""},

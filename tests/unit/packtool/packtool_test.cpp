@@ -259,8 +259,9 @@ TEST_F(Packtool, ExtractRefusesNamesThatLeaveTheFolder) {
       {"$InstallDir\\sub\\", "no file name"},
       {"$InstallDir\\.. ", kLeaves, packtool::kExitBadArchive},
       {"$InstallDir\\...", kLeaves, packtool::kExitBadArchive},
-      {"$InstallDir\\con.txt", "device name"},
-      {"$InstallDir\\LPT1", "device name"},
+      // Names Windows would open as a device: refused by the archive check as well.
+      {"$InstallDir\\con.txt", "device name", packtool::kExitBadArchive},
+      {"$InstallDir\\LPT1", "device name", packtool::kExitBadArchive},
   };
   for (const Case& c : cases) {
     std::vector<packtool::ArchiveFile> files(2);
@@ -382,11 +383,42 @@ TEST_F(Packtool, BuildRefusesLinksInTheProductFolder) {
   }
 }
 
+// A product file whose name Windows would open as a device, alter or refuse makes the build fail,
+// naming the file; a product whose names are all ordinary builds.
+TEST_F(Packtool, BuildRefusesNamesWindowsWillNotTake) {
+  const struct {
+    fs::path file;
+    const char* why;
+  } cases[] = {
+      {product_ / "InstallDir" / "aux.txt", "a device name"},
+      {product_ / "InstallDir" / "CON" / "x", "a device name"},
+      {product_ / "Windows" / "lpt9", "a device name"},
+      {product_ / "InstallDir" / "trail.", "a component ending in a dot or a blank"},
+      {product_ / "InstallDir" / "sub." / "f.txt", "a component ending in a dot or a blank"},
+      {product_ / "InstallDir" / "a*b", "a character Windows refuses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    WriteFile(c.file, "x");
+    const Outcome o = RunPacktool(BuildArgs(dir_ / "x.pkg"));
+    EXPECT_EQ(o.code, packtool::kExitBadProduct) << o.err;
+    EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.file.string()), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.pkg"));
+    fs::remove_all(c.file.parent_path() == product_ / "InstallDir" ? c.file : c.file.parent_path());
+  }
+  WriteFile(product_ / "InstallDir" / "COM10", "x");
+  WriteFile(product_ / "InstallDir" / "auxiliary.txt", "x");
+  const Outcome o = RunPacktool(BuildArgs(dir_ / "x.pkg"));
+  EXPECT_EQ(o.code, 0) << o.err;
+}
+
 // Names and commands from a package reach the terminal escaped: a record name cannot clear the
-// screen or forge a line of list output or of an error message.
+// screen or forge a line of list output or of an error message. (A name with control bytes is
+// refused by the archive check, and named escaped; DEL is a byte a name may hold.)
 TEST_F(Packtool, ListAndErrorsEscapeControlBytesOfNames) {
   std::vector<packtool::ArchiveFile> files(1);
-  files[0].name = "$InstallDir\\a\x1b[2J\tb\r\nfake.txt";
+  files[0].name = "$InstallDir\\a\x7f.txt";
   files[0].data = {'x'};
   const std::string commands = "Uninstall|$InstallDir\\a.exe|\x1b]0;title\x07\r\n";
   packtool::EncodeOptions options;
@@ -400,14 +432,21 @@ TEST_F(Packtool, ListAndErrorsEscapeControlBytesOfNames) {
   const Outcome list = RunPacktool("list " + Q(pkg));
   ASSERT_EQ(list.code, 0) << list.err;
   EXPECT_NE(list.out.find("Version: 1\\x1b\n"), std::string::npos) << list.out;
-  EXPECT_NE(list.out.find("$InstallDir\\a\\x1b[2J\\x09b\\x0d\\x0afake.txt\t1\t"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("$InstallDir\\a\\x7f.txt\t1\t"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("parameters=\"\\x1b]0;title\\x07\""), std::string::npos) << list.out;
-  EXPECT_EQ(list.out.find_first_of("\x1b\x07\r"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find_first_of("\x1b\x07\x7f\r"), std::string::npos) << list.out;
 
-  const Outcome extract = RunPacktool("extract " + Q(pkg) + " -o " + Q(dir_ / "out"));
-  EXPECT_EQ(extract.code, packtool::kExitUnsafeName) << extract.err;
-  EXPECT_EQ(extract.err, "packtool: refusing record 1 ($InstallDir\\a\\x1b[2J\\x09b\\x0d\\x0afake.txt): "
-                         "a colon, slash or other character Windows refuses\n");
+  files[0].name = "$InstallDir\\a\x1b[2J\tb\r\nfake.txt";
+  const packtool::Bytes refused = packtool::AssemblePackage(
+      packtool::EncodeLzmaAlone(packtool::BuildArchive(files, {}), options), "1", 1);
+  packtool::WriteWholeFile(pkg, refused.data(), refused.size());
+  for (const std::string command : {"list " + Q(pkg), "extract " + Q(pkg) + " -o " + Q(dir_ / "out")}) {
+    const Outcome o = RunPacktool(command);
+    EXPECT_EQ(o.code, packtool::kExitBadArchive) << command << "\n" << o.err;
+    EXPECT_EQ(o.err, "packtool: record 1 ($InstallDir\\a\\x1b[2J\\x09b\\x0d\\x0afake.txt): name with a character "
+                     "Windows refuses in names (< > : \" | ? * or a control character)\n")
+        << command;
+  }
 }
 
 // The setup's result for a package, through the calls its extraction worker makes, in its order
@@ -470,6 +509,12 @@ TEST_F(Packtool, VerifyListAndExtractAgreeWithTheSetupOnMalformedArchives) {
       {"overlapping records", patched(1, [](FileRecord& r) { r.DataOffset = 3; }), 2, "data offset 3, expected 4"},
       {"first record not at 0", patched(0, [](FileRecord& r) { r.DataOffset = 1; }), 2,
        "record 1 ($InstallDir\\a): data offset 1, expected 0"},
+      {"device name", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\sub\\aux.txt"); }), 2,
+       "record 2 ($InstallDir\\sub\\aux.txt): name with a device name"},
+      {"folder ending in a dot", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\sub.\\f.txt"); }), 2,
+       "record 2 ($InstallDir\\sub.\\f.txt): name with a component ending in a dot or a blank"},
+      {"name holding '?'", patched(1, [](FileRecord& r) { std::strcpy(r.Name, "$InstallDir\\a?b"); }), 2,
+       "name with a character Windows refuses"},
   };
   const fs::path pkg = dir_ / "row.pkg";
   for (const Case& c : cases) {

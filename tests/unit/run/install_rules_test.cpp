@@ -32,24 +32,73 @@ TEST(DefaultInstallPath, CommandLineOrProgramFiles) {
 
 TEST(CheckInstall, OrderAndBoundaries) {
   constexpr uint64_t need = 100u << 20;
-  const std::optional<std::u16string> good = u"C:\\Program Files\\Corbelwick\\";
+  const std::u16string typed = u"C:\\Program Files";
+  const std::optional<std::u16string> good = u"C:\\Program Files";
+  // "C:\Program Files\Corbelwick\" is 28 units: with the NUL, 231 units are left for a file path.
+  constexpr size_t room = kMaxPathUnits - 28 - 1;
   struct Case {
     bool agreed;
+    std::u16string text;
     uint64_t free;
     std::optional<std::u16string> full;
+    size_t longest;
     InstallCheck expected;
     const char* why;
   };
   const Case cases[] = {
-      {false, 0, std::nullopt, InstallCheck::NoAgreement, "agreement is checked first"},
-      {true, 0, std::nullopt, InstallCheck::NoSpace, "empty box: the space message, not the folder one"},
-      {true, need + kSpareBytes - 1, good, InstallCheck::NoSpace, "one byte short fails"},
-      {true, need + kSpareBytes, good, InstallCheck::Ok, "exactly need + 5 MiB passes"},
-      {true, need + kSpareBytes, std::nullopt, InstallCheck::BadFolder, "no full form: unusable folder"},
+      {false, u"", 0, std::nullopt, 0, InstallCheck::NoAgreement, "agreement is checked first"},
+      {true, u"", 0, std::nullopt, 0, InstallCheck::NoSpace, "empty box: the space message, not the folder one"},
+      {true, typed, need + kSpareBytes - 1, good, 0, InstallCheck::NoSpace, "one byte short fails"},
+      {true, typed, need + kSpareBytes, good, 0, InstallCheck::Ok, "exactly need + 5 MiB passes"},
+      {true, typed, need + kSpareBytes, std::nullopt, 0, InstallCheck::BadFolder, "no full form: unusable folder"},
+      {true, u"relative\\dir", 0, u"C:\\Work\\relative\\dir", 0, InstallCheck::BadFolder,
+       "a relative folder is refused before the space is looked at"},
+      {true, typed, need + kSpareBytes, good, room, InstallCheck::Ok, "the longest file path ends at 259 units"},
+      {true, typed, need + kSpareBytes, good, room + 1, InstallCheck::BadFolder, "one unit more exceeds MAX_PATH"},
+      {true, typed, 0, good, room + 1, InstallCheck::NoSpace, "space before length"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckInstall(c.agreed, need, c.free, c.full), c.expected) << c.why;
+  for (const Case& c : cases) {
+    const InstallCheckInput input{c.agreed, c.text, c.full, c.free, need, c.longest};
+    EXPECT_EQ(CheckInstall(input), c.expected) << c.why;
+  }
+  // The run's own manifest counts as a file of the folder even when the package's names are shorter.
+  const std::u16string deep = u"C:\\" + std::u16string(kMaxPathUnits - 1 - 3 - 12 - 13, u'a');
+  EXPECT_EQ(CheckInstall({true, deep, deep, need + kSpareBytes, need, 1}), InstallCheck::Ok);
+  EXPECT_EQ(CheckInstall({true, deep + u"b", deep + u"b", need + kSpareBytes, need, 1}), InstallCheck::BadFolder);
   EXPECT_EQ(InstallCheckMessage(InstallCheck::Ok), nullptr);
   EXPECT_EQ(Utf8(InstallCheckMessage(InstallCheck::NoSpace)), "您选择的磁盘空间不足，请您选择其它磁盘继续安装！");
+}
+
+TEST(UsableInstallFolder, DrivePathsAndSharesWithoutDevices) {
+  const struct {
+    const char16_t* text;
+    const char16_t* full;  // as GetFullPathNameW gives it
+    bool usable;
+  } cases[] = {
+      {u"C:\\Apps", u"C:\\Apps", true},
+      {u"d:/Apps/x", u"d:\\Apps\\x", true},
+      {u"C:\\", u"C:\\", true},
+      {u"\\\\server\\share\\Apps", u"\\\\server\\share\\Apps", true},
+      {u"\\\\server\\share", u"\\\\server\\share", true},
+      {u"C:\\程序\\软件", u"C:\\程序\\软件", true},
+      {u"C:\\COM10\\auxiliary", u"C:\\COM10\\auxiliary", true},
+      {u"\\\\?\\C:\\x", u"\\\\?\\C:\\x", false},
+      {u"\\\\.\\C:\\x", u"\\\\.\\C:\\x", false},
+      {u"\\\\?\\UNC\\server\\share", u"\\\\?\\UNC\\server\\share", false},
+      {u"\\\\server", u"\\\\server", false},
+      {u"relative\\dir", u"C:\\Work\\relative\\dir", false},
+      {u"C:relative", u"C:\\Work\\relative", false},
+      {u"\\Apps", u"C:\\Apps", false},
+      {u"C:\\CON", u"C:\\CON", false},
+      {u"C:\\CON", u"\\\\.\\CON", false},
+      {u"C:\\Apps\\nul.txt\\x", u"C:\\Apps\\nul.txt\\x", false},
+      {u"C:\\Apps\\lpt1", u"C:\\Apps\\lpt1", false},
+      {u"\\\\server\\share\\aux", u"\\\\server\\share\\aux", false},
+      {u"C:\\a.\\b", u"C:\\a.\\b", false},
+      {u"C:\\a|b", u"C:\\a|b", false},
+      {u"C:\\a\\b:c", u"C:\\a\\b:c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UsableInstallFolder(c.text, c.full), c.usable) << Utf8(c.text) << " -> " << Utf8(c.full);
 }
 
 TEST(EarlierInstall, QuestionsRefusalAndSingleStart) {

@@ -13,6 +13,7 @@
 #include "platform/log_file.h"
 #include "platform/volumes.h"
 #include "run/run_log.h"
+#include "test_package.h"
 
 namespace setup {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(InstallRunSteps, TheLogTellsTheRun) {
   EXPECT_EQ(Lines(bytes), (std::vector<std::string>{
       "command line: \"\"/d=C:\\Some Where\" /s /log=x.log\"; unattended: yes; /d= \"C:\\Some Where\"",
       "earlier installation: none (package version )",
-      "free space for \"C:\\Some Where\\\": 123456789 bytes; needed: 1048576 bytes",
+      "free space for \"C:\\Some Where\\\": 123456789 bytes; needed: 6291456 bytes",
       "install folder: \"C:\\Some Where\\Corbelwick\\\" (from /d=)",
       "file written: \"C:\\Some Where\\Corbelwick\\说明.txt\" (3 bytes)",
       "file not written: \"C:\\Some Where\\Corbelwick\\b.txt\", error 5",
@@ -299,6 +300,61 @@ TEST(RunLogTest, AFailedWriteEndsTheLogOnly) {
   EXPECT_TRUE(log.Failed());
   log.Line(u"four");
   EXPECT_EQ(Lines(bytes), std::vector<std::string>{"one two"});
+}
+
+// The space and folder checks refuse before the worker starts: nothing is written. The package is
+// a real one, whose file table the run reads at the start.
+TEST_F(InstallRunSteps, SpaceAndFoldersAreRefusedBeforeTheWorker) {
+  std::vector<testpkg::TestFile> product;
+  for (int i = 0; i < 4000; ++i) product.push_back({"$InstallDir\\f" + std::to_string(i), std::string(100, 'x')});
+  product.push_back({"$InstallDir\\Data\\" + std::string(40, 'n') + ".txt", "long name"});
+  const std::string package = testpkg::BuildPackage(testpkg::BuildArchive(product, ""), 4001);
+  // 4000 files of 100 bytes take 4000 clusters of 4 KiB (16,384,000 bytes), the long one another.
+  constexpr uint64_t kClusters = 4001ull * 4096;
+
+  const struct {
+    const char* why;
+    std::u16string folder;
+    uint64_t free;
+    SetupExitCode end;
+  } cases[] = {
+      {"the unpacked size (400 KB) fits 12 MiB, its clusters do not", u"D:\\Apps", 12u << 20,
+       SetupExitCode::NotEnoughSpace},
+      {"one byte short of the clusters and 5 MiB", u"D:\\Apps", kClusters + kSpareBytes - 1,
+       SetupExitCode::NotEnoughSpace},
+      {"exactly the clusters and 5 MiB", u"D:\\Apps", kClusters + kSpareBytes, SetupExitCode::Installed},
+      {"\\\\?\\ path", u"\\\\?\\C:\\x", 1ull << 40, SetupExitCode::InvalidFolder},
+      {"\\\\.\\ path", u"\\\\.\\C:\\x", 1ull << 40, SetupExitCode::InvalidFolder},
+      {"device name", u"C:\\CON", 1ull << 40, SetupExitCode::InvalidFolder},
+      {"relative folder", u"relative\\dir", 1ull << 40, SetupExitCode::InvalidFolder},
+      // "D:\<n>\Corbelwick\" + "Data\<40>.txt" + NUL: 3 + n + 12 + 49 + 1 units.
+      {"longest file path at 259 units", u"D:\\" + std::u16string(260 - 65, u'p'), 1ull << 40, SetupExitCode::Installed},
+      {"longest file path at 260 units", u"D:\\" + std::u16string(260 - 64, u'p'), 1ull << 40,
+       SetupExitCode::InvalidFolder},
+  };
+  for (const auto& c : cases) {
+    driver = RecordingDriver();
+    volumes.freeBytes = c.free;
+    RunServices services;
+    services.loadPackage = [&package]() -> std::unique_ptr<IPackageBytes> {
+      return std::make_unique<TMemoryPackageBytes>(package.data(), package.size());
+    };
+    bool started = false;
+    services.startWorker = [&started](InstallSession&, std::unique_ptr<IPackageBytes>, IDecodeView&,
+                                      const Seams&) -> std::unique_ptr<TThread> {
+      started = true;
+      return nullptr;
+    };
+    auto run = MakeRun(u"/s /d=\"" + c.folder + u"\"", services);
+    run->Start(driver);
+    if (c.end == SetupExitCode::Installed) {
+      EXPECT_TRUE(started) << c.why;
+      EXPECT_FALSE(run->Ended()) << c.why;
+    } else {
+      EXPECT_FALSE(started) << c.why;
+      EXPECT_EQ(driver.ends, std::vector<SetupExitCode>{c.end}) << c.why;
+    }
+  }
 }
 
 }  // namespace
