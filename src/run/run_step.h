@@ -39,6 +39,11 @@ struct FolderCreated {
   std::u16string path;
   OsResult result;
 };
+// An empty folder removed (a folder the run had created, when the run is undone).
+struct FolderRemoved {
+  std::u16string path;
+  OsResult result;
+};
 // A registry key created or opened for writing.
 struct RegistryKeyCreated {
   RegRoot root = RegRoot::LocalMachine;
@@ -93,7 +98,7 @@ struct RunEnded {
   SetupExitCode code = SetupExitCode::Installed;
 };
 
-using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
+using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, FolderRemoved, RegistryKeyCreated,
                              RegistryValueWritten, RegistryDeleted, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
                              QuestionAnswered, RunEnded>;
 
