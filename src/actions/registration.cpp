@@ -119,7 +119,6 @@ SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem&
   return saved ? SaveManifestResult::Saved : SaveManifestResult::WriteFailed;
 }
 
-bool HoldsExtractedFiles(const TStringList* fileList) { return fileList && fileList->Count() > 1; }
 
 bool WriteUninstallInfo(const InstallSession& session, IFileSystem& files, IRegistry& registry) {
   const std::u16string& installPath = session.InstallPath;

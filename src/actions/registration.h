@@ -1,10 +1,9 @@
 // The product's registration after a successful extraction, and its uninstall records.
 //
 // The main window's result handler runs, on success and in this order: InstallActions,
-// SaveUninstallData, WriteUninstallInfo. After a failed extraction it runs SaveUninstallData
-// alone, and only when files were extracted before the failure (HoldsExtractedFiles): otherwise
-// the manifest of an earlier installation in the same folder stays the record of that
-// installation.
+// SaveUninstallData, WriteUninstallInfo. After a failed extraction it runs none of them: the
+// worker has undone its files, and the manifest of an earlier installation in the same folder
+// stays the record of that installation.
 #pragma once
 
 #include <string>
@@ -47,10 +46,6 @@ enum class SaveManifestResult { Saved = 0, NothingToSave = 1, WriteFailed = 2 };
 // (WriteFailed). Before the manifest, the install record is saved beside it (SaveInstallRecord,
 // actions/uninstall_record.h; its own failure does not change the result).
 SaveManifestResult SaveUninstallData(const InstallSession& session, IFileSystem& files);
-
-// The list holds at least one extracted file's path after its "[Files]" heading (the worker
-// lists every record it reached, written or not). False for a missing list.
-bool HoldsExtractedFiles(const TStringList* fileList);
 
 // The entry in the Windows list of installed programs (HKEY_LOCAL_MACHINE uninstall key):
 // DisplayIcon, DisplayName, DisplayVersion, HelpLink, Publisher, UninstallString (REG_SZ),

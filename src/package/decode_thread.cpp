@@ -108,14 +108,28 @@ PackageResult TDecodeThread::Extract() {
   if (!session_.FileList) session_.FileList = std::make_unique<TStringList>();
   if (!session_.CmdList) session_.CmdList = std::make_unique<TStringList>();
   session_.FileList->Clear();
+  session_.WriteFailure.reset();
+  session_.RestoreFailures.clear();
   session_.FileList->Add(u"[Files]");
 
   // The install root first, so that the first folder the setup creates for it is the protected
   // one; the folders of the files below it then inherit its permissions. An existing folder (an
   // earlier installation, a folder the user made) keeps the permissions it has.
   MakeProtectedDirEx(installPath_, seams_.files);
-  result = ExtractFiles(header, unpacker, ready);
-  if (result != PKG_OK) return result;
+  try {
+    result = ExtractFiles(header, unpacker, ready);
+  } catch (...) {
+    result = PKG_DECODE_FAILED;  // no memory on the way: undone like any failure
+  }
+  if (result != PKG_OK) {
+    // Failed or stopped: the earlier files come back, what this run added goes.
+    for (const std::u16string& folder : folders_.Created()) journal_.FolderAdded(folder);
+    for (const WriteJournal::Failure& failure : journal_.Rollback(seams_.files))
+      session_.RestoreFailures.push_back({failure.path, failure.result});
+    return result;
+  }
+  // Every file is on disk: the files kept aside can go (one in use at the next restart).
+  if (journal_.Commit(seams_.files)) session_.bRestart = true;
 
   package_.reset();
   resStream_->Release();
@@ -134,7 +148,8 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
   const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;
 
   uint32_t i = 0;
-  while (!session_.StopThread) {
+  while (true) {
+    if (session_.StopThread) return PKG_STOPPED;
     const FileRecord record = ReadFileRecord(archive, i);
     targetPath_ = GetTargetPath(RecordName(record), installPath_, seams_.folders);
     status_ = Text(TextId::FileStatusPrefix) + targetPath_;
@@ -143,7 +158,7 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
     // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).
     const uint64_t dataStart = dataArea + record.DataOffset;
     // The file's bytes are complete once the decoder has passed them. A decoder that ends short of
-    // them ends the run with its result; the files before this one stay written.
+    // them ends the run with its result (and the files before this one are taken back).
     if (!ready.WaitFor(dataStart + record.DataSize)) return ResultShortOf(unpacker);
     // A link inside the install folder (planted there, say, by whoever could write to it) would
     // carry the write, and the delete or move of an old file, somewhere else: such a file fails
@@ -153,14 +168,13 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
         folders_.InCreatedRoot(targetPath_) ? std::u16string() : FirstLinkBelow(installPath_, targetPath_, seams_.files);
     if (!session_.Record) session_.Record = std::make_unique<InstallRecord>();
     NoteFileBeforeWrite(*session_.Record, installPath_, targetPath_, seams_.files);  // before it is replaced
-    if (link.empty()) MakeRoomFor(targetPath_);
-    try {
-      if (!link.empty())
-        throw OsError("not written through a link: " + ToUtf8(link), FailedWith(kErrorStoppedOnSymlink));
-      // One open for bytes and time; a time that cannot be set is ignored.
-      seams_.files.SaveToFile(targetPath_, archive + dataStart, record.DataSize, record.LastWriteTime);
-    } catch (...) {
-      // The file is skipped; its path is still listed below.
+    const OsResult written = link.empty() ? WriteFile(targetPath_, archive + dataStart, record.DataSize,
+                                                      record.LastWriteTime)
+                                          : FailedWith(kErrorStoppedOnSymlink);
+    if (!written.ok()) {
+      // A name without a target (an unknown folder macro) is named by its record.
+      session_.WriteFailure = FileFailure{targetPath_.empty() ? FromAnsi(RecordName(record)) : targetPath_, written};
+      return PKG_WRITE_FAILED;
     }
     session_.FileList->Add(targetPath_);
 
@@ -183,20 +197,48 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
   return PKG_OK;
 }
 
-void TDecodeThread::MakeRoomFor(const std::u16string& path) {
-  IFileSystem& files = seams_.files;
-  if (!folders_.MayHoldFile(path) || !files.FileExists(path)) {
-    folders_.MakeFolder(ExtractFileDir(path));
-    return;
+std::u16string TDecodeThread::NewFileName(const std::u16string& path) {
+  // A name that is taken belongs to somebody else (or to a file of this run): never overwritten.
+  for (int n = 0; n < kAsideNameAttempts; ++n) {
+    std::u16string name = path + kNewFileSuffix + (n == 0 ? std::u16string() : IntToText(n));
+    if (!folders_.MayHoldFile(name) || (!seams_.files.FileExists(name) && !seams_.files.DirectoryExists(name)))
+      return name;
   }
-  if (files.DeleteFile(path)) return;
-  // In use or protected: move it aside to a free name (".tmp", ".tmp1", ...: a name that is taken
-  // belongs to somebody else) and have Windows delete it at the next restart. Only a file that was
-  // moved is scheduled; when it cannot be moved, the write below fails and skips the file.
-  const OsValue<std::u16string> aside = MoveAside(path, files);
-  if (!aside) return;
-  files.ScheduleDeleteAtReboot(*aside);  // a refusal leaves a stray file, nothing worse
-  session_.bRestart = true;
+  return {};
+}
+
+OsResult TDecodeThread::WriteFile(const std::u16string& path, const void* data, size_t size,
+                                  std::optional<uint64_t> lastWriteTime) {
+  IFileSystem& files = seams_.files;
+  if (path.empty()) return FailedWith(kErrorPathNotFound);  // no target: nothing to name a new file after
+  const bool existed = folders_.MayHoldFile(path) && files.FileExists(path);
+  if (!existed) folders_.MakeFolder(ExtractFileDir(path));
+  const std::u16string fresh = NewFileName(path);
+  if (fresh.empty()) return FailedWith(kErrorAlreadyExists);
+  try {
+    // One open for bytes and time; a time that cannot be set is ignored.
+    files.SaveToFile(fresh, data, size, lastWriteTime);
+  } catch (const OsError& e) {
+    files.DeleteFile(fresh);  // a part written before the disk filled up
+    return e.result();
+  }
+  if (existed) {
+    // The earlier file is kept aside, in its own folder, until the run has succeeded: the rename
+    // works for a running program too, whose file cannot be deleted now.
+    const OsValue<std::u16string> aside = MoveAside(path, files);
+    if (!aside) {
+      files.DeleteFile(fresh);
+      return aside.error();
+    }
+    journal_.FileReplaced(path, *aside);
+  }
+  const OsResult moved = files.MoveFile(fresh, path);
+  if (!moved.ok()) {
+    files.DeleteFile(fresh);
+    return moved;
+  }
+  if (!existed) journal_.FileAdded(path);
+  return kOsSuccess;
 }
 
 void TDecodeThread::ShowStatus() {

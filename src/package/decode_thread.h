@@ -6,7 +6,17 @@
 // there before: session/install_record.h), loads the install commands into its CmdList, and ends by handing exactly one result
 // code, and the package, back to the main window.
 // Inside the install folder it never writes through a link (FirstLinkBelow, platform/paths.h):
-// a file whose way passes one is a failed write, listed like any other.
+// a file whose way passes one is a failed write.
+// No file is ever cut: each is written, with its time, under a new name in its own folder (the
+// target's name with kNewFileSuffix, or a free one after it) and renamed over its final name
+// only when complete; an earlier file of that name is first moved aside (MoveAside) and kept.
+// Every change is noted in the run's WriteJournal. A file that cannot be written, replaced or
+// moved aside ends the run with PKG_WRITE_FAILED (the session's WriteFailure names it and
+// why); that, a decoder failure after the first file and a stop (PKG_STOPPED) all roll the
+// run back before the result is posted: the earlier files come back, the added ones and the
+// folders the run created go, and whatever could not be undone is listed in the session's
+// RestoreFailures. Once every file is written, the kept-aside files are deleted; one that is in
+// use is deleted at the next restart (bRestart).
 // Before the first file it creates the install root, if missing, with a protected DACL
 // (MakeProtectedDirEx). Below a folder that this run created so, it skips the link check, the
 // look for an old file and the look at folders it made (why that is sound: package/run_folders.h);
@@ -32,6 +42,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/memory_stream.h"
@@ -39,6 +50,7 @@
 #include "package/package.h"
 #include "package/run_folders.h"
 #include "package/unpack_thread.h"
+#include "package/write_journal.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "session/install_session.h"
@@ -51,8 +63,10 @@ namespace setup {
 // SETUP_EXTRACT_PAUSE_MS chooses it (10 unless the vendor sets another; 0 for none).
 extern const uint32_t kExtractPauseMs;
 
-// A file in use that must be moved aside goes to a free name (MoveAside, platform/paths.h); when
-// all are taken the file stays, and its write fails like any other.
+// A file is written under its final name plus this suffix ("a.dll.new", or ".new1", ...: a name
+// that is taken belongs to somebody else) and renamed when complete. An earlier file is moved
+// aside to a free name (MoveAside, platform/paths.h); when all are taken, its write fails.
+inline constexpr char16_t kNewFileSuffix[] = u".new";
 
 // What a run hands back to the main window.
 struct DecodeResult {
@@ -99,12 +113,16 @@ class TDecodeThread final : public TThread {
 
  private:
   PackageResult Extract();
-  // The file loop, beside the decoder: PKG_OK when every file was handled (or the run was
-  // stopped), else the decoder's failure.
+  // The file loop, beside the decoder: PKG_OK when every file was written; else PKG_STOPPED,
+  // PKG_WRITE_FAILED or the decoder's failure, with the run not yet undone.
   PackageResult ExtractFiles(const PackageHeader& header, TUnpackThread& unpacker, ReadyCount& ready);
   // The result of a decoder that ended short of the bytes the loop needed.
   static PackageResult ResultShortOf(TUnpackThread& unpacker);
-  void MakeRoomFor(const std::u16string& path);
+  // Writes one file as described at the top of this file, noting it in the journal; the error of
+  // the step that failed (nothing of the new file left then).
+  OsResult WriteFile(const std::u16string& path, const void* data, size_t size, std::optional<uint64_t> lastWriteTime);
+  // A free name for the new bytes of `path`; empty when kAsideNameAttempts names are all taken.
+  std::u16string NewFileName(const std::u16string& path);
   struct Mailbox;
   // Hand status_ or progress_ to the main thread without waiting (see the top of this file).
   void ShowStatus();
@@ -120,6 +138,7 @@ class TDecodeThread final : public TThread {
   const std::u16string installPath_;
   IDecodeView& view_;
   RunFolders folders_;  // the file-system seam as this run uses it (seams_.files)
+  WriteJournal journal_;
   const Seams seams_;
   const std::shared_ptr<Mailbox> mailbox_;
 

@@ -17,6 +17,8 @@ const char* PackageResultName(PackageResult code) {
     case PKG_DECODE_FAILED: return "PKG_DECODE_FAILED";
     case PKG_BAD_SIZE: return "PKG_BAD_SIZE";
     case PKG_DONE: return "PKG_DONE";
+    case PKG_WRITE_FAILED: return "PKG_WRITE_FAILED";
+    case PKG_STOPPED: return "PKG_STOPPED";
     default: return "PKG_UNKNOWN";
   }
 }

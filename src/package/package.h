@@ -25,7 +25,10 @@ enum class PackageResult : int32_t {
   PKG_BAD_DIGEST = 11,     // MD5 of the packed data differs from Digest
   PKG_DECODE_FAILED = 12,  // the LZMA decoder reported an error
   PKG_BAD_SIZE = 13,       // decompressed size differs from UnpackedSize
-  PKG_DONE = 15,           // the file loop has ended
+  PKG_DONE = 15,           // every file written, the command list loaded
+  // Ours, beyond the system's: the run is undone (package/write_journal.h) before either is sent.
+  PKG_WRITE_FAILED = 16,   // a file could not be written: the session's WriteFailure says which
+  PKG_STOPPED = 17,        // StopThread was set before the last file
 };
 using enum PackageResult;
 

@@ -41,12 +41,14 @@ bool RunFolders::MayHoldFile(const std::u16string& path) {
 
 OsResult RunFolders::CreateDir(const std::u16string& path) {
   const OsResult result = files_.CreateDir(path);
+  if (result.ok()) created_.push_back(path);
   if (result.ok() && InCreatedRoot(path)) folders_.insert(AnsiUpperCase(path));
   return result;
 }
 
 OsResult RunFolders::CreateProtectedDir(const std::u16string& path) {
   const OsResult result = files_.CreateProtectedDir(path);
+  if (result.ok()) created_.push_back(path);
   if (result.ok() && root_.empty()) root_ = ExcludeTrailingBackslash(path);
   return result;
 }

@@ -17,6 +17,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/filesystem.h"
 
@@ -36,6 +37,8 @@ class RunFolders final : public IFileSystem {
   // Whether a file can be at `path` already: false only for the first call with a path below the
   // created folder (compared without regard to case). Call once per write of `path`.
   bool MayHoldFile(const std::u16string& path);
+  // Every folder created through this object (CreateDir, CreateProtectedDir), in order.
+  const std::vector<std::u16string>& Created() const { return created_; }
 
   // IFileSystem: forwarded; a successful CreateProtectedDir (the first) and CreateDir below its
   // folder are remembered.
@@ -44,6 +47,7 @@ class RunFolders final : public IFileSystem {
   OsResult CreateDir(const std::u16string& path) override;
   OsResult CreateProtectedDir(const std::u16string& path) override;
   OsResult DeleteFile(const std::u16string& path) override { return files_.DeleteFile(path); }
+  OsResult RemoveDir(const std::u16string& path) override { return files_.RemoveDir(path); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override { return files_.MoveFile(from, to); }
   OsResult ScheduleDeleteAtReboot(const std::u16string& path) override { return files_.ScheduleDeleteAtReboot(path); }
   void SaveToFile(const std::u16string& path, const void* data, size_t size,
@@ -60,6 +64,7 @@ class RunFolders final : public IFileSystem {
   std::u16string root_;                // the created folder, without a trailing backslash; empty: none
   std::set<std::u16string> folders_;   // upper-cased: folders below root_ known to exist
   std::set<std::u16string> written_;   // upper-cased: paths below root_ written in this run
+  std::vector<std::u16string> created_;
 };
 
 }  // namespace setup

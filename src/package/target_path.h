@@ -16,7 +16,7 @@ namespace setup {
 // Full target path of a record name (ANSI, system code page):
 //   "$InstallDir\rest"  -> installPath + rest (installPath ends with a backslash)
 //   "$<folder>\rest"    -> GetFilePath(csidl) + "\" + rest for the other five macros
-//   any other "$..."    -> empty text (the write of that file then fails and is skipped)
+//   any other "$..."    -> empty text (the write of that file then fails, and so does the run)
 //   anything else       -> the whole name unchanged
 // A name without any backslash is outside the format and gives empty text as well.
 std::u16string GetTargetPath(std::string_view name, const std::u16string& installPath, IShellFolders& shell);

@@ -40,6 +40,8 @@ class IFileSystem {
   // not touched (ERROR_ALREADY_EXISTS). The host has no ACLs: mode 0755 says the same there.
   virtual OsResult CreateProtectedDir(const std::u16string& path) = 0;
   virtual OsResult DeleteFile(const std::u16string& path) = 0;   // DeleteFileW
+  // One empty folder (RemoveDirectoryW): ERROR_DIR_NOT_EMPTY when anything is in it.
+  virtual OsResult RemoveDir(const std::u16string& path) = 0;
   virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
   // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows deletes the file at its next start.
   virtual OsResult ScheduleDeleteAtReboot(const std::u16string& path) = 0;

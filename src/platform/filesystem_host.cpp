@@ -84,6 +84,14 @@ class HostFileSystem : public IFileSystem {
     return kOsSuccess;
   }
 
+  OsResult RemoveDir(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    if (!FolderExists(p)) return FailedWith(kErrorPathNotFound);
+    if (::rmdir(p.c_str()) == 0) return kOsSuccess;
+    return FailedWith(errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : Win32ErrorFromErrno(errno));
+  }
+
   // Like MoveFileW: never replaces an existing target.
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     if (from.empty() || to.empty()) return kEmptyPath;

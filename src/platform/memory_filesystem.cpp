@@ -1,5 +1,6 @@
 #include "platform/memory_filesystem.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -123,6 +124,21 @@ OsResult MemoryFileSystem::DeleteFile(const std::u16string& path) {
   if (it == entries_.end()) return Missing(name->key);
   if (it->second.folder) return FailedWith(kErrorAccessDenied);  // DeleteFileW refuses a folder
   if (name->asFolder) return FailedWith(kErrorInvalidName);
+  entries_.erase(it);
+  return kOsSuccess;
+}
+
+OsResult MemoryFileSystem::RemoveDir(const std::u16string& path) {
+  const auto name = Normalise(path);
+  if (!name) return FailedWith(kErrorPathNotFound);
+  const Hold hold(busy_);
+  if (IsDriveRoot(name->key)) return FailedWith(kErrorAccessDenied);
+  const auto it = entries_.find(name->key);
+  if (it == entries_.end()) return Missing(name->key);
+  if (!it->second.folder) return FailedWith(kErrorDirectory);
+  // Keys below the folder sort together after its key with a backslash.
+  const auto next = entries_.lower_bound(name->key + u"\\");
+  if (next != entries_.end() && IsBelow(next->first, name->key)) return FailedWith(kErrorDirNotEmpty);
   entries_.erase(it);
   return kOsSuccess;
 }

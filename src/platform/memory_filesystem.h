@@ -58,6 +58,8 @@ class MemoryFileSystem final : public IFileSystem {
   OsResult CreateDir(const std::u16string& path) override;
   OsResult CreateProtectedDir(const std::u16string& path) override;
   OsResult DeleteFile(const std::u16string& path) override;
+  // An empty folder only (ERROR_DIR_NOT_EMPTY); a file is refused (ERROR_DIRECTORY, 267).
+  OsResult RemoveDir(const std::u16string& path) override;
   // MoveFileW: a file or a folder with everything below it; never replaces an existing target;
   // a folder does not move to another drive (ERROR_NOT_SAME_DEVICE) nor into itself
   // (ERROR_SHARING_VIOLATION); a change of letter case only renames.

@@ -54,6 +54,7 @@ constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorFilenameExcedRange = 206;
+constexpr uint32_t kErrorDirectory = 267;
 constexpr uint32_t kErrorStoppedOnSymlink = 681;
 constexpr uint32_t kErrorCancelled = 1223;
 

@@ -138,6 +138,9 @@ ResultReaction ReactToResult(PackageResult code) {
   switch (code) {
     case PKG_DONE: return {true, nullptr, SetupExitCode::Installed};
     case PKG_DECODE_FAILED: return {false, kDecodeFailed, SetupExitCode::ExtractionFailed};
+    case PKG_WRITE_FAILED: return {false, Text(TextId::WriteFailedMessage).c_str(), SetupExitCode::WriteFailed};
+    // Only a closing window stops the worker: the run has ended Cancelled, without a message.
+    case PKG_STOPPED: return {false, nullptr, SetupExitCode::Cancelled};
     case PKG_BAD_HEADER:
     case PKG_BAD_DIGEST:
     case PKG_BAD_SIZE:
@@ -145,6 +148,20 @@ ResultReaction ReactToResult(PackageResult code) {
       // No other code is sent; an unknown one is still a failure, never a success.
       return {false, kDamagedPackage, SetupExitCode::DamagedPackage};
   }
+}
+
+std::u16string WorkerFailureMessage(const ResultReaction& reaction, const std::optional<FileFailure>& failedWrite,
+                                    const std::vector<FileFailure>& notRestored) {
+  std::u16string text = reaction.message ? reaction.message : u"";
+  if (failedWrite) {
+    text += u"\n" + failedWrite->path;
+    text += u"\n" + Text(TextId::WriteErrorCode) + IntToText(failedWrite->result.code);
+  }
+  if (!notRestored.empty()) {
+    text += u"\n" + Text(TextId::RestoreFailedMessage);
+    for (const FileFailure& failure : notRestored) text += u"\n" + failure.path;
+  }
+  return text;
 }
 
 }  // namespace setup

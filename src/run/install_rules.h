@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cmdline/setup_switches.h"
 #include "package/package.h"
 #include "session/exit_code.h"
+#include "session/install_session.h"
 #include "session/install_state.h"
 
 namespace setup {
@@ -111,6 +113,12 @@ struct ResultReaction {
   SetupExitCode exitCode = SetupExitCode::Installed;  // of a failure, which ends the run
 };
 ResultReaction ReactToResult(PackageResult code);
+
+// The whole message of a failed worker result: the reaction's message; for a failed write, the
+// file and its error code on lines of their own; then, when the undoing left some changes in
+// place, the list of them.
+std::u16string WorkerFailureMessage(const ResultReaction& reaction, const std::optional<FileFailure>& failedWrite,
+                                    const std::vector<FileFailure>& notRestored);
 
 // Message texts.
 extern const char16_t* const kNoPackageMessage;

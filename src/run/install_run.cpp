@@ -229,12 +229,11 @@ void TInstallRun::OnWorkerResult(PackageResult code, IPackageBytes* handedBack) 
   Report(PackageVerdict{code});
   const ResultReaction reaction = ReactToResult(code);
   if (!reaction.success) {
-    // A failure that came after files were written (the worker ended early) keeps the record of
-    // those files, so the uninstaller can remove them. A failure before the first file leaves the
-    // manifest of an earlier installation in the same folder as it is.
-    if (HoldsExtractedFiles(session_->FileList.get()) && services_.saveUninstallData)
-      services_.saveUninstallData(*session_, seams_);
-    ShowMessage(reaction.message, RunMessage::Error);
+    // The worker has undone what it wrote: the manifest, settings, registration and uninstall
+    // entry of an earlier installation are left as they are, and a fresh one leaves nothing.
+    // A stopped worker has nothing to say: whoever stopped it ended the run.
+    if (reaction.message)
+      ShowMessage(WorkerFailureMessage(reaction, session_->WriteFailure, session_->RestoreFailures), RunMessage::Error);
     End(reaction.exitCode);
     return;
   }

@@ -14,7 +14,8 @@
 //            the disk counts the files, the length of the longest file path (each: message, and
 //            unattended the run ends with its code); the folder normalised; the progress page; the worker.
 //            An earlier installation's folder is taken without these checks (StartAutomatic).
-//   OnWorkerResult: failure: manifest of the files written so far, message, the failure's code;
+//   OnWorkerResult: failure (the worker has undone its files): message, the failure's code, and
+//            nothing else written;
 //            success: install actions (settings, setup key, hardware id, command pass, then the
 //            finish page, or unattended the finish itself), manifest, uninstall entry.
 //   Finish:  the queued programs (a pause of about one second after each), the partner's setup

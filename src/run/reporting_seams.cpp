@@ -28,6 +28,11 @@ class ReportingSeams::Files : public IFileSystem {
     owner_.Report(FileDeleted{p, false, r});
     return r;
   }
+  OsResult RemoveDir(const std::u16string& p) override {
+    const OsResult r = inner_.RemoveDir(p);
+    owner_.Report(FolderRemoved{p, r});
+    return r;
+  }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     const OsResult r = inner_.MoveFile(from, to);
     owner_.Report(FileMoved{from, to, r});

@@ -97,6 +97,9 @@ struct Describe {
     if (s.result.code == kErrorAlreadyExists) return u"folder exists: " + Quoted(s.path);
     return (s.result.ok() ? u"folder created: " : u"folder not created: ") + Quoted(s.path) + ErrorOf(s.result);
   }
+  std::u16string operator()(const FolderRemoved& s) const {
+    return (s.result.ok() ? u"folder removed: " : u"folder not removed: ") + Quoted(s.path) + ErrorOf(s.result);
+  }
   std::u16string operator()(const RegistryKeyCreated& s) const {
     return (s.result.ok() ? u"registry key: " : u"registry key not opened: ") + KeyName(s.root, s.subKey) +
            ErrorOf(s.result);

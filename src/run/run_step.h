@@ -77,6 +77,11 @@ struct FolderCreated {
   std::u16string path;
   OsResult result;
 };
+// An empty folder removed (a folder the run had created, when the run is undone).
+struct FolderRemoved {
+  std::u16string path;
+  OsResult result;
+};
 // A registry key created or opened for writing.
 struct RegistryKeyCreated {
   RegRoot root = RegRoot::LocalMachine;
@@ -131,7 +136,7 @@ struct RunEnded {
   SetupExitCode code = SetupExitCode::Installed;
 };
 
-using RunStep = std::variant<RunStarted, EarlierInstallFound, InstallFolderChosen, SpaceChecked, PackageVerdict, FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
+using RunStep = std::variant<RunStarted, EarlierInstallFound, InstallFolderChosen, SpaceChecked, PackageVerdict, FileWritten, FileMoved, FileDeleted, FolderCreated, FolderRemoved, RegistryKeyCreated,
                              RegistryValueWritten, RegistryDeleted, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
                              QuestionAnswered, RunEnded>;
 

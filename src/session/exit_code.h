@@ -12,7 +12,8 @@ enum class SetupExitCode : int32_t {
   Installed = 0,              // files written, install actions run, finish reached
   NoPackage = 1,              // the setup carries no package
   DamagedPackage = 2,         // wrong mark or length, digest, or unpacked size (10, 11, 13)
-  ExtractionFailed = 3,       // the package would not decompress (12), or no worker could start
+  ExtractionFailed = 3,       // the package would not decompress (12), or no worker could start;
+                              // the files written before were taken back
   NewerVersionInstalled = 4,  // an installed version is newer than the package's: refused
   Declined = 5,               // the question about an earlier installation was not answered Yes
   NoAgreement = 6,            // the licence agreement box is not ticked
@@ -26,6 +27,7 @@ enum class SetupExitCode : int32_t {
   ElevationFailed = 13,       // the elevated copy could not be started (consent refused)
   InternalError = 14,         // an unexpected failure ended the setup after its message
   HelpShown = 15,             // "/?": the command line's help was shown
+  WriteFailed = 16,           // a file could not be written; the run was undone
 };
 
 constexpr int ToExitCode(SetupExitCode code) { return static_cast<int>(code); }
@@ -49,6 +51,7 @@ constexpr const char* ExitCodeName(SetupExitCode code) {
     case SetupExitCode::ElevationFailed: return "ElevationFailed";
     case SetupExitCode::InternalError: return "InternalError";
     case SetupExitCode::HelpShown: return "HelpShown";
+    case SetupExitCode::WriteFailed: return "WriteFailed";
   }
   return "Unknown";
 }

@@ -15,15 +15,25 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/memory_stream.h"
 #include "base/string_list.h"
 #include "session/install_record.h"
 #include "session/package_bytes.h"
+#include "platform/os_result.h"
 #include "session/install_state.h"
 
 namespace setup {
+
+// A file the extraction could not write, or an earlier state it could not put back: the path and
+// the system's error.
+struct FileFailure {
+  std::u16string path;
+  OsResult result;
+};
 
 class InstallSession {
  public:
@@ -52,6 +62,10 @@ class InstallSession {
   // files it writes outside the install folder, the command pass the registry keys and values.
   // Created on first use; handed over between threads like FileList.
   std::unique_ptr<InstallRecord> Record;
+  // Why the worker's run failed on a file (its result PKG_WRITE_FAILED), and what the undoing of a
+  // failed or stopped run could not put back. Written by the worker, handed over like FileList.
+  std::optional<FileFailure> WriteFailure;
+  std::vector<FileFailure> RestoreFailures;
   // A file replacement was deferred to the next restart of Windows. Written by the worker only.
   std::atomic<bool> bRestart{false};
   // Asks a running extraction worker to process no further file. Written by the main thread only.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "actions/registration.h"
@@ -113,6 +114,19 @@ class PlanDriver : public setup::IRunDriver {
   }
   void Record(const setup::FileWritten& s) {
     if (!workerDone) saves.push_back({s.path, s.size, s.result.ok(), s.result.ok() ? s.lastWriteTime.value_or(0) : 0});
+  }
+  // The worker writes each file under its final name plus kNewFileSuffix (and a number) and
+  // renames it over the final one: the save carries the final name. An earlier file moved aside
+  // is no save.
+  void Record(const setup::FileMoved& s) {
+    if (workerDone || !s.result.ok() || !s.from.starts_with(s.to) ||
+        !std::u16string_view(s.from).substr(s.to.size()).starts_with(setup::kNewFileSuffix))
+      return;
+    for (auto save = saves.rbegin(); save != saves.rend(); ++save)
+      if (save->path == s.from) {
+        save->path = s.to;
+        break;
+      }
   }
   void Record(const setup::RegistryKeyCreated& s) {
     if (s.result.ok()) Key(s.root, s.subKey);
@@ -259,9 +273,13 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   setup::CheckSynchronize();  // the reports it queued before the result
   const auto code = static_cast<setup::PackageResult>(driver.result.load());
   if (code != setup::PKG_DONE) {
+    // A file the setup could not write is named, with the error the setup would report.
+    const std::string file = s.WriteFailure ? ": " + ToUtf8(s.WriteFailure->path) + " (error " +
+                                                  std::to_string(s.WriteFailure->result.code) + ")"
+                                            : std::string();
     throw ToolError(kExitBadPackage, std::string("plan: the setup refuses the package: ") +
                                          setup::PackageResultName(code) + " (" +
-                                         std::to_string(static_cast<int>(code)) + ")");
+                                         std::to_string(static_cast<int>(code)) + ")" + file);
   }
   driver.workerDone = true;
   plan.restartNeeded = s.bRestart;

@@ -34,6 +34,7 @@ class FakeFileSystem : public IFileSystem {
   }
   OsResult CreateProtectedDir(const std::u16string& path) override { return CreateDir(path); }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult RemoveDir(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string& path, const void* data, size_t size, std::optional<uint64_t>) override {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,10 +71,12 @@ class RecordingView : public IDecodeView {
 
 // The host file system with files that behave as if in use, with the codes Windows gives:
 // `undeletable` paths refuse deletion (a running program: ERROR_ACCESS_DENIED; it can still be
-// moved), `held` paths refuse deletion, moving and writing (ERROR_SHARING_VIOLATION).
+// moved, and stays in use under its new name), `held` paths refuse deletion, moving and writing
+// (ERROR_SHARING_VIOLATION). A save to a path in `full` (or to a new name of it) writes half its
+// bytes and fails as a full disk does.
 class InUseFileSystem : public IFileSystem {
  public:
-  std::set<std::u16string> undeletable, held;
+  std::set<std::u16string> undeletable, held, full;
   std::vector<std::u16string> scheduled;
   std::vector<std::u16string> protectedDirs;  // every CreateProtectedDir, in order
   std::function<void()> onProtectedDir;
@@ -91,9 +94,12 @@ class InUseFileSystem : public IFileSystem {
     if (undeletable.count(p)) return FailedWith(kErrorAccessDenied);
     return real().DeleteFile(p);
   }
+  OsResult RemoveDir(const std::u16string& p) override { return real().RemoveDir(p); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     if (held.count(from)) return FailedWith(kErrorSharingViolation);
-    return real().MoveFile(from, to);
+    const OsResult moved = real().MoveFile(from, to);
+    if (moved.ok() && undeletable.count(from)) undeletable.insert(to);
+    return moved;
   }
   OsResult ScheduleDeleteAtReboot(const std::u16string& path) override {
     scheduled.push_back(path);
@@ -101,6 +107,11 @@ class InUseFileSystem : public IFileSystem {
   }
   void SaveToFile(const std::u16string& p, const void* data, size_t size, std::optional<uint64_t> t) override {
     if (held.count(p)) throw OsError("cannot create file", FailedWith(kErrorSharingViolation));
+    for (const std::u16string& f : full)
+      if (p.starts_with(f)) {
+        real().SaveToFile(p, data, size / 2, t);
+        throw OsError("disk full", FailedWith(kErrorDiskFull));
+      }
     real().SaveToFile(p, data, size, t);
   }
   OsValue<std::string> ReadFile(const std::u16string& p) override { return real().ReadFile(p); }
@@ -126,6 +137,7 @@ class CountingFileSystem : public IFileSystem {
   OsResult CreateDir(const std::u16string& p) override { return Count("CreateDir", p), real().CreateDir(p); }
   OsResult CreateProtectedDir(const std::u16string& p) override { return real().CreateProtectedDir(p); }
   OsResult DeleteFile(const std::u16string& p) override { return Count("DeleteFile", p), real().DeleteFile(p); }
+  OsResult RemoveDir(const std::u16string& p) override { return Count("RemoveDir", p), real().RemoveDir(p); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return Count("MoveFile", from), real().MoveFile(from, to);
   }
@@ -334,8 +346,9 @@ TEST_F(DecodeThreadTest, CreatesTheTopmostMissingFolderOfTheInstallRootProtected
 }
 
 // Below the folder the run created protected, each file costs its one save (bytes and time in
-// one open) and the creation of folders not yet made; a path written twice looks for the first
-// copy as before. Under an install folder that already existed, every file keeps its checks.
+// one open) under a new name, its rename, and the creation of folders not yet made; a path
+// written twice looks for the first copy and for a free new name as before. Under an install
+// folder that already existed, every file keeps its checks.
 TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
   const std::vector<TestFile> records = {
       {"$InstallDir\\a.txt", "a1", kJan2020},
@@ -351,10 +364,16 @@ TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
   };
   const std::vector<Case> cases = {
       // MakeProtectedDirEx looks at "Soft" once and creates it; then "sub" and "deeper" are
-      // created without a look; only the second "a.txt" is looked for, and replaced.
+      // created without a look; only the second "a.txt" and its new name are looked for: the
+      // first copy is moved aside, the new one renamed over it, the aside one deleted at the end.
       {"fresh",
        false,
-       {{"DirectoryExists", 1}, {"CreateDir", 3}, {"FileExists", 1}, {"DeleteFile", 1}, {"SaveToFile", 5}}},
+       {{"DirectoryExists", 2},
+        {"CreateDir", 3},
+        {"FileExists", 2},
+        {"SaveToFile", 5},
+        {"MoveFile", 6},
+        {"DeleteFile", 1}}},
       {"the install folder existed", true, {}},
   };
   for (const auto& c : cases) {
@@ -369,7 +388,7 @@ TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
     EXPECT_EQ(files.untimedSaves, 0);
     if (c.rootExisted) {
       EXPECT_GE(files.calls["IsLink"], 5) << "each file's way is looked at";
-      EXPECT_EQ(files.calls["FileExists"], 5);
+      EXPECT_EQ(files.calls["FileExists"], 10) << "each file and its new name";
       EXPECT_EQ(files.calls["SaveToFile"], 5);
     } else {
       EXPECT_EQ(files.calls, c.calls);
@@ -404,24 +423,70 @@ TEST_F(DecodeThreadTest, WorkerDoesNotWaitForTheMainThread) {
   session->ResStream = std::move(view_.handedBack);
 }
 
-TEST_F(DecodeThreadTest, ListsEveryRecordInTableOrderFailedWritesIncluded) {
-  InUseFileSystem inUse;
-  inUse.held.insert(session->InstallPath + u"held.dll");
-  fs::create_directories(root_ / "Soft");
-  std::ofstream(root_ / "Soft" / "held.dll") << "old";
-  const std::vector<TestFile> files = {
-      {"$InstallDir\\1.txt", "1"},
-      {"$Temp\\unknown.txt", "2"},  // unrecognised macro: empty target
-      {"$InstallDir\\held.dll", "new"},
-      {"$InstallDir\\4.txt", "4"},
+// Every file or folder under the temp root with its bytes ("path=bytes", folders "path/").
+std::set<std::string> TreeOf(const fs::path& root) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(e.path(), root).string();
+    out.insert(e.is_directory() ? name + "/" : name + "=" + ReadAll(e.path()));
+  }
+  return out;
+}
+
+// A file that cannot be written ends the run, whatever the cause, naming the file and the error;
+// everything the run did before is undone: an upgrade leaves the earlier files as they were, a
+// fresh install leaves nothing, and no new or aside name is left behind.
+TEST_F(DecodeThreadTest, AFileThatCannotBeWrittenFailsTheRunWhichIsUndone) {
+  struct Case {
+    const char* what;
+    bool upgrade;         // an earlier installation in "Soft"
+    std::string name;     // the third file's record name
+    // The obstacle, given the install folder on disk and as the worker names it.
+    std::function<void(InUseFileSystem&, const fs::path& at, const std::u16string& soft)> cause;
+    std::string failedPath;  // below the install folder; empty: the record's name
+    uint32_t code;
   };
-  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4), inUse), PKG_DONE);
-  const std::u16string& dir = session->InstallPath;
-  EXPECT_EQ(Lines(*session->FileList),
-            (std::vector<std::u16string>{u"[Files]", dir + u"1.txt", u"", dir + u"held.dll", dir + u"4.txt"}));
-  EXPECT_EQ(ReadAll(root_ / "Soft" / "held.dll"), "old");
-  EXPECT_EQ(ReadAll(root_ / "Soft" / "4.txt"), "4");
-  EXPECT_EQ(view_.progress.back(), 100);
+  const std::vector<Case> cases = {
+      {"held open: neither replaced nor moved aside", true, "$InstallDir\\keep\\k.txt",
+       [](InUseFileSystem& f, const fs::path&, const std::u16string& soft) { f.held.insert(soft + u"keep\\k.txt"); }, "keep\\k.txt",
+       kErrorSharingViolation},
+      {"disk full half-way through a file", true, "$InstallDir\\big.bin",
+       [](InUseFileSystem& f, const fs::path&, const std::u16string& soft) { f.full.insert(soft + u"big.bin"); }, "big.bin", kErrorDiskFull},
+      {"a folder at the file's name", true, "$InstallDir\\dir",
+       [](InUseFileSystem&, const fs::path& at, const std::u16string&) { fs::create_directories(at / "dir" / "inside"); }, "dir",
+       kErrorAlreadyExists},
+      {"an unknown folder macro: no target", true, "$Temp\\unknown.txt", nullptr, "", kErrorPathNotFound},
+      {"fresh install, disk full", false, "$InstallDir\\big.bin",
+       [](InUseFileSystem& f, const fs::path&, const std::u16string& soft) { f.full.insert(soft + u"big.bin"); }, "big.bin", kErrorDiskFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    InUseFileSystem files;
+    if (c.upgrade) {
+      fs::create_directories(root_ / "Soft" / "keep");
+      std::ofstream(root_ / "Soft" / "1.txt") << "old 1";
+      std::ofstream(root_ / "Soft" / "keep" / "k.txt") << "old k";
+    }
+    if (c.cause) c.cause(files, root_ / "Soft", session->InstallPath);
+    const std::set<std::string> before = TreeOf(root_);
+    const std::vector<TestFile> records = {
+        {"$InstallDir\\1.txt", "new 1"},
+        {"$InstallDir\\sub\\deeper\\2.txt", "2"},
+        {c.name, std::string(1000, 'x')},
+        {"$InstallDir\\4.txt", "4"},
+    };
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(records, ""), 4), files), PKG_WRITE_FAILED);
+    ASSERT_TRUE(session->WriteFailure.has_value());
+    EXPECT_EQ(session->WriteFailure->path,
+              c.failedPath.empty() ? FromUtf8(c.name) : session->InstallPath + FromUtf8(c.failedPath));
+    EXPECT_EQ(session->WriteFailure->result.code, c.code);
+    EXPECT_TRUE(session->RestoreFailures.empty());
+    EXPECT_EQ(TreeOf(root_), before);
+    EXPECT_TRUE(files.scheduled.empty());
+    EXPECT_FALSE(session->bRestart);
+  }
 }
 
 TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
@@ -434,7 +499,7 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
   };
   const std::vector<Case> cases = {
       {"running program: moved aside, new file under the old name", true, {}, "new", "run.exe.tmp"},
-      {"held open: neither moved nor written, nothing scheduled", false, {}, "old", ""},
+      {"held open: neither moved nor written, the run fails, nothing scheduled", false, {}, "old", ""},
       {"\".tmp\" and \".tmp1\" taken: \".tmp2\", the others untouched", true, {"run.exe.tmp", "run.exe.tmp1"}, "new",
        "run.exe.tmp2"},
   };
@@ -448,7 +513,8 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
     fs::create_directories(root_ / "Soft");
     std::ofstream(root_ / "Soft" / "run.exe") << "old";
     for (const std::string& name : c.taken) std::ofstream(root_ / "Soft" / name) << "somebody's";
-    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), inUse), PKG_DONE);
+    ASSERT_EQ(Run(BuildPackage(BuildArchive({{"$InstallDir\\run.exe", "new"}}, ""), 1), inUse),
+              c.canMove ? PKG_DONE : PKG_WRITE_FAILED);
     EXPECT_EQ(ReadAll(root_ / "Soft" / "run.exe"), c.expectedTarget);
     for (const std::string& name : c.taken) EXPECT_EQ(ReadAll(root_ / "Soft" / name), "somebody's") << name;
     if (c.asideName.empty()) {
@@ -460,7 +526,7 @@ TEST_F(DecodeThreadTest, FileInUseIsMovedAsideToAFreeNameAndDeletedAtRestart) {
       EXPECT_EQ(inUse.scheduled, std::vector<std::u16string>{session->InstallPath + FromUtf8(c.asideName)});
       EXPECT_TRUE(session->bRestart);
     }
-    EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", target}));
+    if (c.canMove) EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", target}));
   }
 }
 
@@ -472,20 +538,18 @@ TEST_F(DecodeThreadTest, NothingIsWrittenThroughALinkInsideTheInstallFolder) {
       {"$InstallDir\\victim.dll", "new dll"},
       {"$InstallDir\\plain\\ok.txt", "ok"},
   };
+  // A file whose way passes a link fails the run, which takes back the files written before it.
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links;  // below the temp root: link -> target
-    std::set<std::string> written;                            // files under Soft that get the new bytes
+    std::string refused;  // the file that fails; empty: every file is written
   };
   const std::vector<Case> cases = {
-      {"a linked folder", {{"Soft/Data", "outside"}}, {"victim.dll", "plain/ok.txt"}},
-      {"a linked folder two levels down", {{"Soft/Data/Cache", "outside"}},
-       {"Data/User.dat", "victim.dll", "plain/ok.txt"}},
-      {"a linked file", {{"Soft/victim.dll", "outside/victim.dll"}},
-       {"Data/User.dat", "Data/Cache/c.bin", "plain/ok.txt"}},
-      {"a dangling folder link", {{"Soft/Data", "outside/gone"}}, {"victim.dll", "plain/ok.txt"}},
-      {"the install folder itself is a link: the user's choice", {{"Soft", "outside"}},
-       {"Data/User.dat", "Data/Cache/c.bin", "victim.dll", "plain/ok.txt"}},
+      {"a linked folder", {{"Soft/Data", "outside"}}, "Data\\User.dat"},
+      {"a linked folder two levels down", {{"Soft/Data/Cache", "outside"}}, "Data\\Cache\\c.bin"},
+      {"a linked file", {{"Soft/victim.dll", "outside/victim.dll"}}, "victim.dll"},
+      {"a dangling folder link", {{"Soft/Data", "outside/gone"}}, "Data\\User.dat"},
+      {"the install folder itself is a link: the user's choice", {{"Soft", "outside"}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -502,16 +566,18 @@ TEST_F(DecodeThreadTest, NothingIsWrittenThroughALinkInsideTheInstallFolder) {
     std::set<std::string> outsideBefore;
     for (const auto& e : fs::recursive_directory_iterator(root_ / "outside")) outsideBefore.insert(e.path().string());
 
-    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4)), PKG_DONE);
-
-    std::vector<std::u16string> listed = {u"[Files]"};
-    for (const auto& f : files) listed.push_back(session->InstallPath + FromUtf8(f.name.substr(12)));
-    EXPECT_EQ(Lines(*session->FileList), listed) << "failed writes are listed like any other";
+    const bool fails = !c.refused.empty();
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(files, ""), 4)), fails ? PKG_WRITE_FAILED : PKG_DONE);
+    if (fails) {
+      ASSERT_TRUE(session->WriteFailure.has_value());
+      EXPECT_EQ(session->WriteFailure->path, session->InstallPath + FromUtf8(c.refused));
+      EXPECT_EQ(session->WriteFailure->result.code, kErrorStoppedOnSymlink);
+    }
     for (const auto& f : files) {
       std::string relative = f.name.substr(12);
       for (auto& ch : relative)
         if (ch == '\\') ch = '/';
-      const bool written = c.written.count(relative) > 0;
+      const bool written = !fails;
       const fs::path at = root_ / "Soft" / relative;
       if (written) {
         EXPECT_EQ(ReadAll(at), f.data) << relative;
@@ -557,14 +623,14 @@ TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
   // The worker does not wait for the main thread, so the stop is set from the worker's side at a
   // known point, as a click would land there: when the install root is created, just before the
   // loop, or in the pause after the first file.
+  // Either way the run is undone: the file written and the install folder it created go.
   struct Case {
     const char* what;
     bool beforeFirstFile;
-    std::set<std::string> written;
   };
   const std::vector<Case> cases = {
-      {"set before the first file", true, {}},
-      {"set after the first file", false, {"Soft/1"}},
+      {"set before the first file", true},
+      {"set after the first file", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -581,11 +647,11 @@ TEST_F(DecodeThreadTest, StopThreadEndsTheLoopBeforeTheNextFile) {
     }
     const auto records = std::vector<TestFile>{{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"},
                                                {"$InstallDir\\3", "3"}, {"$InstallDir\\4", "4"}};
-    ASSERT_EQ(Run(BuildPackage(BuildArchive(records, "cmd\r\n"), 4), files), PKG_DONE);
-    EXPECT_EQ(FilesOnDisk(), c.written);
-    EXPECT_EQ(session->FileList->Count(), 1 + static_cast<int>(c.written.size()));
+    ASSERT_EQ(Run(BuildPackage(BuildArchive(records, "cmd\r\n"), 4), files), PKG_STOPPED);
+    EXPECT_EQ(TreeOf(root_), std::set<std::string>{});
+    EXPECT_EQ(session->FileList->Count(), c.beforeFirstFile ? 1 : 2);
     EXPECT_EQ(Lines(*session->CmdList), std::vector<std::u16string>{u"kept"});
-    EXPECT_EQ(session->ResStream->Size(), 0u);
+    EXPECT_GT(session->ResStream->Size(), 0u) << "a stopped run keeps the package";
   }
 }
 
@@ -604,8 +670,8 @@ TEST_F(DecodeThreadTest, CallerOwnedWorkerIsWaitedForWhenDeleted) {
   auto worker =
       std::make_unique<TDecodeThread>(*session, std::move(stream), view_, seams, TDecodeThread::Owner::Caller);
   worker.reset();
-  EXPECT_EQ(view_.result, static_cast<int32_t>(PKG_DONE)) << "the run had ended before the deletion returned";
-  EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"Soft/1"});
+  EXPECT_EQ(view_.result, static_cast<int32_t>(PKG_STOPPED)) << "the run had ended before the deletion returned";
+  EXPECT_EQ(TreeOf(root_), std::set<std::string>{}) << "and was undone";
 }
 
 TEST_F(DecodeThreadTest, HostileArchiveWritesNothingAndReportsADamagedPackage) {
@@ -673,7 +739,7 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
 
 // The decoder runs beside the file loop: a stream that verifies but ends early (a faulty
 // builder's) fails only when the loop reaches bytes it never decoded. The files before the fault
-// are written and listed, none after it, and the run ends with the decoder's result.
+// are written, none after it, and the run ends with the decoder's result, undone.
 TEST_F(DecodeThreadTest, StreamThatEndsEarlyStopsTheLoopAtTheFirstFileItDidNotDecode) {
   std::string noise;
   uint32_t x = 12345;
@@ -683,9 +749,9 @@ TEST_F(DecodeThreadTest, StreamThatEndsEarlyStopsTheLoopAtTheFirstFileItDidNotDe
   // Noise does not compress: half the stream decodes to about half the noise.
   const std::string package = testpkg::BuildCutPackage(BuildArchive(files, "cmd\r\n"), 3, noise.size() / 2);
   EXPECT_EQ(Run(package), PKG_DECODE_FAILED);
-  EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"Soft/first.txt"});
-  EXPECT_EQ(ReadAll(root_ / "Soft" / "first.txt"), "first");
-  EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", session->InstallPath + u"first.txt"}));
+  EXPECT_EQ(Lines(*session->FileList), (std::vector<std::u16string>{u"[Files]", session->InstallPath + u"first.txt"}))
+      << "written before the fault";
+  EXPECT_EQ(TreeOf(root_), std::set<std::string>{}) << "then taken back";
   EXPECT_TRUE(Lines(*session->CmdList).empty());
   EXPECT_EQ(session->ResStream->Size(), package.size()) << "a failed run does not release the package";
 }

@@ -30,6 +30,7 @@ class FolderFake : public IFileSystem {
     return folders.insert(p).second ? kOsSuccess : FailedWith(kErrorAlreadyExists);
   }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult RemoveDir(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string&, const void*, size_t, std::optional<uint64_t>) override {}

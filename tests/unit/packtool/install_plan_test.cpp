@@ -236,17 +236,19 @@ namespace {
 
 // A record under a macro the setup does not know has no target path: the worker skips it, lists
 // it in the manifest all the same, and the plan says so.
-TEST(PlanInstall, ARecordWithoutATargetPathIsListedAsNotWritten) {
+// The setup cannot write a record without a target path, so its run fails: so does the plan,
+// naming the record and the error.
+TEST(PlanInstall, ARecordWithoutATargetPathFailsThePlanAsItFailsTheSetup) {
   const std::vector<TestFile> files = {{"$InstallDir\\a.txt", "a", kJan2020}, {"$Other\\b.txt", "bb", kJan2020}};
   const std::string package = setup::testpkg::BuildPackage(setup::testpkg::BuildArchive(files, ""), 2);
-  const InstallPlan plan = PlanInstall(std::vector<uint8_t>(package.begin(), package.end()), {});
-  ASSERT_EQ(plan.files.size(), 2u);
-  EXPECT_TRUE(plan.files[0].written);
-  EXPECT_EQ(plan.files[1].path, "");
-  EXPECT_FALSE(plan.files[1].written);
-  EXPECT_EQ(plan.files[1].fileTime, 0u);
-  EXPECT_EQ(plan.manifestLines, (std::vector<std::string>{"[Files]", plan.installPath + "a.txt", ""}));
-  EXPECT_NE(FormatPlanText(plan, "p").find("  (no target path)  2 bytes  (not written)\n"), std::string::npos) << FormatPlanText(plan, "p");
+  try {
+    PlanInstall(std::vector<uint8_t>(package.begin(), package.end()), {});
+    FAIL() << "no error";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(e.code(), kExitBadPackage);
+    EXPECT_NE(std::string(e.what()).find("PKG_WRITE_FAILED (16): $Other\\b.txt (error 3)"), std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

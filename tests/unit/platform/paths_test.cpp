@@ -39,6 +39,7 @@ class FolderRecorder : public IFileSystem {
   bool refuseProtected = false;
   bool FileExists(const std::u16string&) override { return false; }
   OsResult DeleteFile(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult RemoveDir(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult MoveFile(const std::u16string&, const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   OsResult ScheduleDeleteAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
   void SaveToFile(const std::u16string&, const void*, size_t, std::optional<uint64_t>) override {}

@@ -140,6 +140,8 @@ TEST(ReactToResult, SuccessAndFailureTexts) {
       {PKG_BAD_DIGEST, false, damaged},
       {PKG_BAD_SIZE, false, damaged},
       {PKG_DECODE_FAILED, false, "解压文件出现错误！"},
+      {PKG_WRITE_FAILED, false, "无法写入文件，安装未完成，原有文件已恢复："},
+      {PKG_STOPPED, false, ""},
       {static_cast<PackageResult>(99), false, damaged},
   };
   for (const Case& c : cases) {
@@ -181,10 +183,32 @@ TEST(ExitCodes, OfFailedChecksAndResults) {
       {PKG_BAD_DIGEST, SetupExitCode::DamagedPackage},
       {PKG_BAD_SIZE, SetupExitCode::DamagedPackage},
       {PKG_DECODE_FAILED, SetupExitCode::ExtractionFailed},
+      {PKG_WRITE_FAILED, SetupExitCode::WriteFailed},
+      {PKG_STOPPED, SetupExitCode::Cancelled},
       {static_cast<PackageResult>(99), SetupExitCode::DamagedPackage},
   };
   for (auto [result, code] : results)
     EXPECT_EQ(ToExitCode(ReactToResult(result).exitCode), ToExitCode(code)) << static_cast<int>(result);
+}
+
+TEST(WorkerFailureMessage, NamesTheFileItsErrorAndWhatWasNotPutBack) {
+  const std::string written = "无法写入文件，安装未完成，原有文件已恢复：\nC:\\App\\a.dll\n错误代码: 112";
+  const struct {
+    const char* what;
+    PackageResult code;
+    std::optional<FileFailure> failed;
+    std::vector<FileFailure> notRestored;
+    std::string text;
+  } cases[] = {
+      {"a failed write", PKG_WRITE_FAILED, FileFailure{u"C:\\App\\a.dll", OsResult{kErrorDiskFull}}, {}, written},
+      {"a failed write, two changes left in place", PKG_WRITE_FAILED,
+       FileFailure{u"C:\\App\\a.dll", OsResult{kErrorDiskFull}},
+       {{u"C:\\App\\b.dll.tmp", OsResult{kErrorAccessDenied}}, {u"C:\\App\\Sub", OsResult{kErrorDirNotEmpty}}},
+       written + "\n以下文件未能恢复:\nC:\\App\\b.dll.tmp\nC:\\App\\Sub"},
+      {"a decoder failure: its own text", PKG_DECODE_FAILED, std::nullopt, {}, "解压文件出现错误！"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8(WorkerFailureMessage(ReactToResult(c.code), c.failed, c.notRestored)), c.text) << c.what;
 }
 
 }  // namespace

@@ -161,6 +161,32 @@ TEST_F(InstallRunSteps, EverySideEffectIsReportedInOrder) {
   EXPECT_EQ(run->Session().ResStream.get(), driver.handedBack) << "the package came back with the result";
 }
 
+// A failed write ends the run with its message, naming the file and the error, and nothing is
+// recorded after it: the worker has already undone its files.
+TEST_F(InstallRunSteps, AFailedWriteEndsTheRunWithItsFileAndRecordsNothing) {
+  int recorded = 0;
+  RunServices services;
+  services.loadPackage = [] { return Package(); };
+  services.startWorker = [](InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
+                            const Seams&) -> std::unique_ptr<TThread> {
+    session.WriteFailure = FileFailure{session.InstallPath + u"a.dll", OsResult{kErrorAccessDenied}};
+    view.PostResult({PKG_WRITE_FAILED, std::move(package)});
+    return nullptr;
+  };
+  services.installActions = [&recorded](ActionContext&) { ++recorded; };
+  services.saveUninstallData = [&recorded](const InstallSession&, const Seams&) { ++recorded; };
+  services.writeUninstallInfo = [&recorded](const InstallSession&, const Seams&) { ++recorded; };
+  auto run = MakeRun(u"/s", std::move(services));
+  run->Start(driver);
+  run->OnWorkerResult(driver.posted, driver.handedBack);
+  EXPECT_EQ(driver.steps, (std::vector<std::string>{
+                              "message 无法写入文件，安装未完成，原有文件已恢复：\nC:\\Apps\\Corbelwick\\a.dll\n错误代码: 5",
+                              "end 16",
+                          }));
+  EXPECT_EQ(recorded, 0);
+  EXPECT_EQ(run->ExitCode(), SetupExitCode::WriteFailed);
+}
+
 // The reading side of the seams is the inner one's: the install record looks at keys through the
 // run's seams, and a key it cannot look at would count as one that was there before.
 TEST_F(InstallRunSteps, TheRunsSeamsAnswerAsTheInnerOnes) {

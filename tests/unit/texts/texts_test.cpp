@@ -44,7 +44,7 @@ TEST(TextsTest, RowsHoldTheSystemsTextsByteForByte) {
 TEST(TextsTest, HelpTextKeepsItsLines) {
   const std::string help = ToUtf8(Text(TextId::SetupHelp));
   EXPECT_EQ(help.rfind("用法: setup.exe [/s] [/d=<安装文件夹>] [/log=<日志文件>]\n  /s  无人值守安装", 0), 0u) << help;
-  EXPECT_TRUE(help.ends_with("\n14 意外错误    15 显示帮助")) << help;
+  EXPECT_TRUE(help.ends_with("\n14 意外错误    15 显示帮助    16 无法写入文件")) << help;
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 11) << help;
   EXPECT_NE(help.find("/d=\"C:\\Some Where\" 或 \"/d=C:\\Some Where\""), std::string::npos) << help;
   EXPECT_NE(help.find("\n\n退出码:\n0 已安装"), std::string::npos) << help;

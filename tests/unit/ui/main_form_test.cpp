@@ -371,7 +371,9 @@ TEST_F(MainFormFlow, FailureResultShowsItsTextWritesNothingAndEnds) {
   EXPECT_TRUE(Application().Terminated());
 }
 
-TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
+// The worker has undone its files before it reports a failure: whatever it had listed, the
+// manifest of an earlier installation stays as it was.
+TEST_F(MainFormFlow, FailureLeavesTheEarlierManifestAsItWas) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("main-form-" + std::to_string(::getpid()));
   const std::u16string folder = FromUtf8(dir.string()) + u"\\";
@@ -379,14 +381,12 @@ TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
     const char* what;
     PackageResult code;
     std::vector<std::u16string> lines;  // FileList when the result comes
-    std::string manifest;                // "": the earlier manifest stays
   } cases[] = {
-      {"catch-all after two files", PKG_DECODE_FAILED, {u"[Files]", folder + u"a.txt", folder + u"b.txt"},
-       "[Files]\r\n" + ToUtf8(folder) + "a.txt\r\n" + ToUtf8(folder) + "b.txt\r\n"},
-      {"another failure after a file", PKG_BAD_SIZE, {u"[Files]", folder + u"a.txt"},
-       "[Files]\r\n" + ToUtf8(folder) + "a.txt\r\n"},
-      {"failure before the first file", PKG_DECODE_FAILED, {u"[Files]"}, ""},
-      {"failure before the list was started", PKG_BAD_DIGEST, {}, ""},
+      {"catch-all after two files", PKG_DECODE_FAILED, {u"[Files]", folder + u"a.txt", folder + u"b.txt"}},
+      {"another failure after a file", PKG_BAD_SIZE, {u"[Files]", folder + u"a.txt"}},
+      {"a failed write after a file", PKG_WRITE_FAILED, {u"[Files]", folder + u"a.txt"}},
+      {"failure before the first file", PKG_DECODE_FAILED, {u"[Files]"}},
+      {"failure before the list was started", PKG_BAD_DIGEST, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -406,7 +406,7 @@ TEST_F(MainFormFlow, FailureAfterFilesWereWrittenKeepsTheirManifest) {
 
     form->OnInstallResult(c.code);
     std::ifstream in(dir / "Uninstall.dat", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.manifest.empty() ? "earlier" : c.manifest);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
     ASSERT_EQ(boxes.size(), 1u) << "the failure is still reported";
     EXPECT_TRUE(Application().Terminated());
   }
@@ -547,6 +547,7 @@ TEST_F(MainFormFlow, EveryEndHasItsExitCode) {
       {"damaged package", u"/s", none, result(PKG_BAD_DIGEST), SetupExitCode::DamagedPackage},
       {"wrong mark", u"", none, result(PKG_BAD_HEADER), SetupExitCode::DamagedPackage},
       {"decompression failed", u"/s", none, result(PKG_DECODE_FAILED), SetupExitCode::ExtractionFailed},
+      {"a file could not be written", u"/s", none, result(PKG_WRITE_FAILED), SetupExitCode::WriteFailed},
       {"closed on the options page", u"", none, [](TMainForm* form) { form->btnCloseClick(); },
        SetupExitCode::Cancelled},
       {"unattended install", u"/s", none, result(PKG_DONE), SetupExitCode::Installed},

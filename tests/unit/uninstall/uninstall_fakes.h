@@ -37,6 +37,7 @@ class DriveFiles : public IFileSystem {
     if (inUse.count(p) || locked.count(p)) return FailedWith(kErrorAccessDenied);
     return real_.DeleteFile(Map(p));
   }
+  OsResult RemoveDir(const std::u16string& p) override { return real_.RemoveDir(Map(p)); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     if (locked.count(from)) return FailedWith(kErrorSharingViolation);
     return real_.MoveFile(Map(from), Map(to));

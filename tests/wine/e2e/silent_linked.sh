@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Unattended installation into a folder whose "Data" is a link (a Unix symbolic link in the
-# prefix, a reparse point to wine) to a folder elsewhere: nothing is written through it, neither
-# the package's files below Data nor the settings file; they are listed in the manifest like any
-# failed write, and every other file is installed.
+# prefix, a reparse point to wine) to a folder elsewhere: nothing is written through it; the first
+# file below Data fails the run (exit 16 after its message), which takes back every file it wrote
+# beside it: the folder holds the link alone, and nothing is registered.
 # Usage: silent_linked.sh <setup.exe> <wine_launch.exe> <packtool> <product folder>
 SETUP_EXE=$1 LAUNCH_EXE=$2 PACKTOOL=$3 PRODUCT_DIR=$4
 . "$(dirname "$0")/lib.sh"
@@ -12,15 +12,12 @@ elsewhere="$drive_c/Elsewhere"
 mkdir -p "$target" "$elsewhere"
 ln -s "$elsewhere" "$target/Data"
 
-run_setup '/s /d="C:\Linked"'
-code=$?
-check "setup ended" "$([ "$code" != 124 ] && echo yes)" yes
+start_setup '/s /d="C:\Linked"'
+answer_box Return >/dev/null || fail "no message"
+wait_setup 240
+check "exit code" "$?" 16
 check "nothing written through the link" "$(find "$elsewhere" -mindepth 1 | head -n3)" ""
 check "the link stays" "$([ -L "$target/Data" ] && echo yes)" yes
-check "program installed beside it" "$(cmp -s "$PRODUCT_DIR/InstallDir/QnMgr.exe" "$target/QnMgr.exe" && echo yes)" yes
-listed=$(manifest "$target")
-check "settings file listed" "$(grep -cxF 'C:\Linked\Corbelwick\Data\User.dat' <<<"$listed")" 1
-check "cache files listed" "$(grep -cF 'C:\Linked\Corbelwick\Data\Cache\' <<<"$listed")" \
-  "$(find "$PRODUCT_DIR/InstallDir/Data/Cache" -type f | wc -l)"
-check "InstallPath" "$(reg_value "$SETUP_KEY" InstallPath)" 'C:\Linked\Corbelwick\'
+check "the folder holds the link alone" "$(cd "$target" && find . -mindepth 1 | sort | tr '\n' ' ')" "./Data "
+check "nothing registered" "$(reg_value "$SETUP_KEY" InstallPath)" ""
 finish

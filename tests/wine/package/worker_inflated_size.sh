@@ -3,9 +3,9 @@
 # bytes (the digest matches): the worker refuses it as a damaged package or a failed
 # decompression (a 32-bit process cannot even reserve the size), and its working set stays
 # small: the declared size is never filled. The decoder runs beside the file loop, so the one
-# file whose bytes the stream does hold may be written, whole, before the stream runs out;
-# nothing else is. Usage: worker_inflated_size.sh <native packtool>
-# <worker_wine_check.exe>
+# file whose bytes the stream does hold may be written, whole, before the stream runs out; the
+# failed run then takes it back, and the folder it made. Usage: worker_inflated_size.sh
+# <native packtool> <worker_wine_check.exe>
 set -euo pipefail
 packtool=$1
 check=$2
@@ -37,14 +37,8 @@ written=
 if [ -d "$WINEPREFIX/drive_c/Ostravin" ]; then
   written=$(cd "$WINEPREFIX/drive_c" && find Ostravin -type f | sort | tr '\n' ' ')
 fi
-case "$written" in
-"" | "Ostravin/a.txt ") ;;
-*) echo "FAIL: written: $written"; fail=1 ;;
-esac
-if [ -e "$WINEPREFIX/drive_c/Ostravin/a.txt" ] && [ "$(cat "$WINEPREFIX/drive_c/Ostravin/a.txt")" != abc ]; then
-  echo "FAIL: a.txt is not whole"
-  fail=1
-fi
+[ -z "$written" ] || { echo "FAIL: left written: $written"; fail=1; }
+[ ! -e "$WINEPREFIX/drive_c/Ostravin" ] || { echo "FAIL: the folder the run made is still there"; fail=1; }
 
 [ $fail = 0 ] && echo "worker_inflated_size: OK"
 exit $fail

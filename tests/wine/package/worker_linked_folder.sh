@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install folder's "Data" is a link to C:\windows\system32 (a Unix symbolic link in the
-# prefix's drive_c, which wine reports as a reparse point): the worker writes nothing through it,
-# lists the files it could not write like any failed write, writes the others and ends with
-# PKG_DONE. Usage: worker_linked_folder.sh <native packtool> <worker_wine_check.exe>
+# prefix's drive_c, which wine reports as a reparse point): the worker writes nothing through it;
+# the first file it cannot write so ends the run with PKG_WRITE_FAILED, and the files written
+# before are taken back. Usage: worker_linked_folder.sh <native packtool> <worker_wine_check.exe>
 set -euo pipefail
 packtool=$1
 check=$2
@@ -35,11 +35,8 @@ expect_line() {
     fail=1
   fi
 }
-expect_line "result 15"
-expect_line 'file C:\Ostravin\Corbelwick\top.txt'
-expect_line 'file C:\Ostravin\Corbelwick\Data\User.dat'
-expect_line 'file C:\Ostravin\Corbelwick\Data\Cache\c.bin'
-[ "$(cat "$c/Ostravin/Corbelwick/top.txt" 2>/dev/null)" = top ] || { echo "FAIL: top.txt not written"; fail=1; }
+expect_line "result 16"
+[ ! -e "$c/Ostravin/Corbelwick/top.txt" ] || { echo "FAIL: top.txt was not taken back"; fail=1; }
 for name in User.dat Cache; do
   [ ! -e "$system32/$name" ] || { echo "FAIL: system32/$name written through the link"; fail=1; }
 done

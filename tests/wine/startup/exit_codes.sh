@@ -84,6 +84,8 @@ run() {
 }
 
 long="C:\\$(printf 'x%.0s' $(seq 1 300))"
+# A folder where the sample's readme.txt goes: that file cannot be written.
+mkdir -p "$WINEPREFIX/drive_c/Blocked/Corbelwick/readme.txt"
 # setup|parameters|earlier installation|window answered (- none)|key|exit code|case
 while IFS='|' read -r which params prior window key want what; do
   [ -z "$which" ] && continue
@@ -104,6 +106,7 @@ sample|/s|newer|^MsgBoxForm$|Return|4|refused version
 sample||same|^MsgBoxForm$|n|5|declined question
 sample|/s /d=Q:\Target|none|^MsgBoxForm$|Return|7|no space (no such disk)
 sample|/s /d=@LONG@|none|^MsgBoxForm$|Return|8|invalid folder
+sample|/s /d=C:\Blocked|none|^MsgBoxForm$|Return|16|a file that cannot be written
 sample|/s /log=C:\refused.log|newer|-|-|4|refused version, nobody answers: the box closes by itself
 undecodable|/s /d=C:\Target|none|-|-|3|failed extraction, nobody answers
 sample|"/d=C:\Some Where" /S|none|-|-|0|installed, the whole argument quoted
