@@ -53,6 +53,10 @@ class RunFolders final : public IFileSystem {
   OsValue<std::string> ReadFile(const std::u16string& path) override { return files_.ReadFile(path); }
   bool IsAbsolutePath(const std::u16string& path) override { return files_.IsAbsolutePath(path); }
   bool IsLink(const std::u16string& path) override { return files_.IsLink(path); }
+  OsResult RemoveDir(const std::u16string& path) override { return files_.RemoveDir(path); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override {
+    return files_.ScheduleFolderRemovalAtReboot(path);
+  }
   std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& path) override { return files_.OpenIniFile(path); }
 
  private:

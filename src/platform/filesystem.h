@@ -62,6 +62,16 @@ class IFileSystem {
   // symbolic link), looked at itself, not followed: a folder that leads somewhere else.
   virtual bool IsLink(const std::u16string& path) = 0;
 
+  // The removing side of folders, which the uninstaller uses. A file system that only stands in
+  // for an installation may leave them out: each then answers ERROR_NOT_SUPPORTED.
+  //
+  // RemoveDirectoryW: one folder, only when it is empty (ERROR_DIR_NOT_EMPTY otherwise); a link
+  // is removed itself, never what it leads to.
+  virtual OsResult RemoveDir(const std::u16string&) { return FailedWith(kErrorNotSupported); }
+  // MoveFileExW(folder, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows removes the folder at its next
+  // start, after the files scheduled before it, if it is empty by then.
+  virtual OsResult ScheduleFolderRemovalAtReboot(const std::u16string&) { return FailedWith(kErrorNotSupported); }
+
   // The INI accessor of the file `path` of this file system (platform/ini_file.h); creating it
   // touches no file. By default our INI reader/writer working through this seam's ReadFile and
   // SaveToFile, so a wrapper or a fake holds the settings file with its other files; the Windows

@@ -149,6 +149,16 @@ class HostFileSystem : public IFileSystem {
 
   bool IsAbsolutePath(const std::u16string& path) override { return !path.empty() && path[0] == u'/'; }
 
+  OsResult RemoveDir(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    if (::rmdir(p.c_str()) == 0) return kOsSuccess;
+    const int error = errno;
+    return error == ENOTEMPTY || error == EEXIST ? FailedWith(kErrorDirNotEmpty) : Failure(p, error);
+  }
+  // As ScheduleDeleteAtReboot: no restart on the host.
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
+
   bool IsLink(const std::u16string& path) override {
     if (path.empty()) return false;
     std::string p = HostPath(path);

@@ -78,6 +78,11 @@ class FileSystemWin32 : public IFileSystem {
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return Checked(::MoveFileW(W(from), W(to)));
   }
+  OsResult RemoveDir(const std::u16string& path) override { return Checked(::RemoveDirectoryW(W(path))); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override {
+    return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  }
+
   OsResult ScheduleDeleteAtReboot(const std::u16string& path) override {
     return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   }

@@ -170,6 +170,29 @@ OsResult MemoryFileSystem::ScheduleDeleteAtReboot(const std::u16string& path) {
   return kOsSuccess;
 }
 
+OsResult MemoryFileSystem::RemoveDir(const std::u16string& path) {
+  const auto name = Normalise(path);
+  if (!name) return FailedWith(kErrorPathNotFound);
+  const Hold hold(busy_);
+  if (IsDriveRoot(name->key)) return FailedWith(kErrorAccessDenied);
+  const auto it = entries_.find(name->key);
+  if (it == entries_.end()) return Missing(name->key);
+  if (!it->second.folder) return FailedWith(kErrorDirectory);
+  // The first key below the folder sorts right after its name and a backslash.
+  const auto below = entries_.lower_bound(name->key + u'\\');
+  if (!it->second.link && below != entries_.end() && IsBelow(below->first, name->key)) {
+    return FailedWith(kErrorDirNotEmpty);
+  }
+  entries_.erase(it);
+  return kOsSuccess;
+}
+
+OsResult MemoryFileSystem::ScheduleFolderRemovalAtReboot(const std::u16string& path) {
+  const Hold hold(busy_);
+  rebootDeletes_.push_back(path);
+  return kOsSuccess;
+}
+
 void MemoryFileSystem::SaveToFile(const std::u16string& path, const void* data, size_t size,
                                   std::optional<uint64_t> lastWriteTime) {
   const auto name = Normalise(path);

@@ -39,6 +39,13 @@ struct FolderCreated {
   std::u16string path;
   OsResult result;
 };
+// A folder removed now (one level, only when empty), or scheduled to be removed at the next start
+// of Windows.
+struct FolderRemoved {
+  std::u16string path;
+  bool atRestart = false;
+  OsResult result;
+};
 // A registry key created or opened for writing.
 struct RegistryKeyCreated {
   RegRoot root = RegRoot::LocalMachine;
@@ -93,7 +100,7 @@ struct RunEnded {
   SetupExitCode code = SetupExitCode::Installed;
 };
 
-using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, RegistryKeyCreated,
+using RunStep = std::variant<FileWritten, FileMoved, FileDeleted, FolderCreated, FolderRemoved, RegistryKeyCreated,
                              RegistryValueWritten, RegistryDeleted, LinkCreated, ProgramStarted, CommandCarriedOut, MessageShown,
                              QuestionAnswered, RunEnded>;
 

@@ -8,7 +8,6 @@
 #include "session/exit_code.h"
 #include "session/install_session.h"
 #include "startup/startup.h"
-#include "startup/startup_system.h"
 #include "ui/main_form.h"
 #include "ui/unattended_run.h"
 #include "ui/window_services.h"
@@ -22,7 +21,7 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
   TApplication& app = Application();
   app.Initialize();
   app.SetTitle(kSetupTitle);
-  app.OnException = [](const std::u16string& message) { ShowFailure(StartupSystemWin32(), message); };
+  app.OnException = [](const std::u16string& message) { ShowFailure(SystemWindowsShell(), message); };
   auto session = std::make_unique<InstallSession>();
   session->sParam = sParam;
   TInstallRun run(std::move(session), seams, SystemVolumes(), RunServices::Standard());

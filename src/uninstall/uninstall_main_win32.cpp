@@ -6,11 +6,9 @@
 #include "forms/application.h"
 #include "platform/dll_search.h"
 #include "platform/seams.h"
-#include "startup/startup_system.h"
 #include "uninstall/self_removal_win32.h"
 #include "uninstall/uninstall_form.h"
 #include "uninstall/uninstall_startup.h"
-#include "uninstall/uninstall_system_win32.h"
 
 namespace {
 
@@ -29,22 +27,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // First act: the finishing copy runs from the temporary folder, where anybody can put a DLL.
   RestrictDllSearch();
   const Seams seams = SystemSeams();
-  IStartupSystem& startup = StartupSystemWin32();
-  IUninstallSystem& system = UninstallSystemWin32();
-  const UninstallExitCode code = RunUninstallStartup(startup, seams.clock, [&](const UninstallCommandLine& line) {
+  const LaunchSeams launch{SystemInfo(), SystemWindowsShell(), seams.clock};
+  const UninstallExitCode code = RunUninstallStartup(launch, [&](const UninstallCommandLine& line) {
     if (line.finish) {
-      RunFinisher(*line.finish, seams, system);
+      RunFinisher(*line.finish, seams);
       return UninstallExitCode::Removed;
     }
-    const std::u16string own = startup.OwnModulePath();
+    const std::u16string own = SystemInfo().OwnModulePath();
     TApplication& app = Application();
     app.Initialize();
     app.SetTitle(kUninstallTitle);
     SilentView silentView;
     TUninstallView windowView;
     IUninstallView& view = line.silent ? static_cast<IUninstallView&>(silentView) : windowView;
-    const UninstallRun run = RunUninstall({own, line.silent}, seams.files, seams.folders, system, seams.registry, view);
-    if (run.removeSelf) StartSelfRemoval(own, seams.files, system);
+    const UninstallRun run =
+        RunUninstall({own, line.silent}, seams.files, seams.folders, seams.processes, seams.registry, view);
+    if (run.removeSelf) StartSelfRemoval(own, seams.files);
     return run.code;
   });
   return ExitCodeNumber(code);
