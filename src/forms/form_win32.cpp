@@ -8,7 +8,6 @@
 #include "forms/application.h"
 #include "forms/form.h"
 #include "forms/gdi_win32.h"
-#include "forms/region_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 
@@ -85,7 +84,7 @@ void TForm::HandleNeeded() {
   ::CreateWindowExW(ex, kFormClass, W(Caption), style, Left(), Top(), Width(), Height(), owner,
                     nullptr, ::GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
-  if (region_) SetWindowRgnOwned(H(hwnd_), ToHrgn(*region_), FALSE);
+  if (region_) SetWindowRgnOwned(H(hwnd_), region_->ToHrgn(), FALSE);
   CreateWnd();
 }
 
@@ -180,7 +179,7 @@ void TForm::SetWindowRegion(std::optional<TRegion> region) {
   HandleNeeded();
   region_ = std::move(region);
   if (!hwnd_) return;
-  SetWindowRgnOwned(H(hwnd_), region_ ? ToHrgn(*region_) : UniqueRegion(), TRUE);
+  SetWindowRgnOwned(H(hwnd_), region_ ? region_->ToHrgn() : UniqueRegion(), TRUE);
 }
 
 intptr_t TForm::Perform(unsigned msg, uintptr_t wParam, intptr_t lParam) {

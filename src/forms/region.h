@@ -7,6 +7,10 @@
 
 #include "forms/types.h"
 
+#ifdef _WIN32
+#include "platform/win32_handles.h"
+#endif
+
 namespace setup {
 
 class TRegion {
@@ -21,6 +25,12 @@ class TRegion {
   const std::vector<TRect>& Rects() const { return rects_; }
   // Smallest rectangle around every member pixel's rectangle.
   TRect Bounds() const;
+
+#ifdef _WIN32
+  // A new region (CreateRectRgn + CombineRgn RGN_XOR), to be handed on with SetWindowRgn (release
+  // it once the window has taken it). Empty when the platform refuses.
+  UniqueRegion ToHrgn() const;
+#endif
 
  private:
   std::vector<TRect> rects_;
