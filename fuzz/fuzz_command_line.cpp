@@ -8,7 +8,7 @@
 #include "cmdline/setup_switches.h"
 #include "platform/codepage.h"
 #include "run/install_rules.h"
-#include "startup/command_line.h"
+#include "cmdline/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view commandLine(reinterpret_cast<const char*>(data), size);

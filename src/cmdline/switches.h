@@ -1,5 +1,5 @@
 // The switches of setup.exe and unstall.exe: one grammar for reading a program's switches from
-// the parameter part of its command line (startup/command_line.h gives that part). Each program
+// the parameter part of its command line (cmdline/command_line.h gives that part). Each program
 // declares its switches in a table (setup_switches.h, the uninstaller's start-up); ReadSwitches
 // finds them all by the rules below.
 //

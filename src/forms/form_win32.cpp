@@ -7,7 +7,7 @@
 
 #include "forms/application.h"
 #include "forms/form.h"
-#include "forms/gdi.h"
+#include "forms/gdi_win32.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 

@@ -47,7 +47,6 @@ class RunFolders final : public IFileSystem {
   OsResult CreateDir(const std::u16string& path) override;
   OsResult CreateProtectedDir(const std::u16string& path) override;
   OsResult DeleteFile(const std::u16string& path) override { return files_.DeleteFile(path); }
-  OsResult RemoveDir(const std::u16string& path) override { return files_.RemoveDir(path); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override { return files_.MoveFile(from, to); }
   OsResult ScheduleDeleteAtReboot(const std::u16string& path) override { return files_.ScheduleDeleteAtReboot(path); }
   void SaveToFile(const std::u16string& path, const void* data, size_t size,
@@ -57,6 +56,10 @@ class RunFolders final : public IFileSystem {
   OsValue<std::string> ReadFile(const std::u16string& path) override { return files_.ReadFile(path); }
   bool IsAbsolutePath(const std::u16string& path) override { return files_.IsAbsolutePath(path); }
   bool IsLink(const std::u16string& path) override { return files_.IsLink(path); }
+  OsResult RemoveDir(const std::u16string& path) override { return files_.RemoveDir(path); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override {
+    return files_.ScheduleFolderRemovalAtReboot(path);
+  }
   std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& path) override { return files_.OpenIniFile(path); }
 
  private:

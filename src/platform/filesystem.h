@@ -40,8 +40,6 @@ class IFileSystem {
   // not touched (ERROR_ALREADY_EXISTS). The host has no ACLs: mode 0755 says the same there.
   virtual OsResult CreateProtectedDir(const std::u16string& path) = 0;
   virtual OsResult DeleteFile(const std::u16string& path) = 0;   // DeleteFileW
-  // One empty folder (RemoveDirectoryW): ERROR_DIR_NOT_EMPTY when anything is in it.
-  virtual OsResult RemoveDir(const std::u16string& path) = 0;
   virtual OsResult MoveFile(const std::u16string& from, const std::u16string& to) = 0;  // MoveFileW
   // MoveFileExW(path, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows deletes the file at its next start.
   virtual OsResult ScheduleDeleteAtReboot(const std::u16string& path) = 0;
@@ -63,6 +61,16 @@ class IFileSystem {
   // The path exists and is a reparse point (junction, symbolic link, mount point; on the host a
   // symbolic link), looked at itself, not followed: a folder that leads somewhere else.
   virtual bool IsLink(const std::u16string& path) = 0;
+
+  // The removing side of folders, which the uninstaller uses. A file system that only stands in
+  // for an installation may leave them out: each then answers ERROR_NOT_SUPPORTED.
+  //
+  // RemoveDirectoryW: one folder, only when it is empty (ERROR_DIR_NOT_EMPTY otherwise); a link
+  // is removed itself, never what it leads to.
+  virtual OsResult RemoveDir(const std::u16string&) { return FailedWith(kErrorNotSupported); }
+  // MoveFileExW(folder, NULL, MOVEFILE_DELAY_UNTIL_REBOOT): Windows removes the folder at its next
+  // start, after the files scheduled before it, if it is empty by then.
+  virtual OsResult ScheduleFolderRemovalAtReboot(const std::u16string&) { return FailedWith(kErrorNotSupported); }
 
   // The INI accessor of the file `path` of this file system (platform/ini_file.h); creating it
   // touches no file. By default our INI reader/writer working through this seam's ReadFile and

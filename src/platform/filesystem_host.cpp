@@ -84,14 +84,6 @@ class HostFileSystem : public IFileSystem {
     return kOsSuccess;
   }
 
-  OsResult RemoveDir(const std::u16string& path) override {
-    if (path.empty()) return kEmptyPath;
-    const std::string p = HostPath(path);
-    if (!FolderExists(p)) return FailedWith(kErrorPathNotFound);
-    if (::rmdir(p.c_str()) == 0) return kOsSuccess;
-    return FailedWith(errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : Win32ErrorFromErrno(errno));
-  }
-
   // Like MoveFileW: never replaces an existing target.
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     if (from.empty() || to.empty()) return kEmptyPath;
@@ -156,6 +148,16 @@ class HostFileSystem : public IFileSystem {
   }
 
   bool IsAbsolutePath(const std::u16string& path) override { return !path.empty() && path[0] == u'/'; }
+
+  OsResult RemoveDir(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const std::string p = HostPath(path);
+    if (::rmdir(p.c_str()) == 0) return kOsSuccess;
+    const int error = errno;
+    return error == ENOTEMPTY || error == EEXIST ? FailedWith(kErrorDirNotEmpty) : Failure(p, error);
+  }
+  // As ScheduleDeleteAtReboot: no restart on the host.
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string&) override { return FailedWith(kErrorNotSupported); }
 
   bool IsLink(const std::u16string& path) override {
     if (path.empty()) return false;

@@ -75,10 +75,14 @@ class FileSystemWin32 : public IFileSystem {
     return Checked(::CreateDirectoryW(W(path), &attributes));
   }
   OsResult DeleteFile(const std::u16string& path) override { return Checked(::DeleteFileW(W(path))); }
-  OsResult RemoveDir(const std::u16string& path) override { return Checked(::RemoveDirectoryW(W(path))); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     return Checked(::MoveFileW(W(from), W(to)));
   }
+  OsResult RemoveDir(const std::u16string& path) override { return Checked(::RemoveDirectoryW(W(path))); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override {
+    return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  }
+
   OsResult ScheduleDeleteAtReboot(const std::u16string& path) override {
     return Checked(::MoveFileExW(W(path), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   }

@@ -128,21 +128,6 @@ OsResult MemoryFileSystem::DeleteFile(const std::u16string& path) {
   return kOsSuccess;
 }
 
-OsResult MemoryFileSystem::RemoveDir(const std::u16string& path) {
-  const auto name = Normalise(path);
-  if (!name) return FailedWith(kErrorPathNotFound);
-  const Hold hold(busy_);
-  if (IsDriveRoot(name->key)) return FailedWith(kErrorAccessDenied);
-  const auto it = entries_.find(name->key);
-  if (it == entries_.end()) return Missing(name->key);
-  if (!it->second.folder) return FailedWith(kErrorDirectory);
-  // Keys below the folder sort together after its key with a backslash.
-  const auto next = entries_.lower_bound(name->key + u"\\");
-  if (next != entries_.end() && IsBelow(next->first, name->key)) return FailedWith(kErrorDirNotEmpty);
-  entries_.erase(it);
-  return kOsSuccess;
-}
-
 OsResult MemoryFileSystem::MoveFile(const std::u16string& from, const std::u16string& to) {
   const auto source = Normalise(from);
   const auto target = Normalise(to);
@@ -181,6 +166,29 @@ OsResult MemoryFileSystem::MoveFile(const std::u16string& from, const std::u16st
 }
 
 OsResult MemoryFileSystem::ScheduleDeleteAtReboot(const std::u16string& path) {
+  const Hold hold(busy_);
+  rebootDeletes_.push_back(path);
+  return kOsSuccess;
+}
+
+OsResult MemoryFileSystem::RemoveDir(const std::u16string& path) {
+  const auto name = Normalise(path);
+  if (!name) return FailedWith(kErrorPathNotFound);
+  const Hold hold(busy_);
+  if (IsDriveRoot(name->key)) return FailedWith(kErrorAccessDenied);
+  const auto it = entries_.find(name->key);
+  if (it == entries_.end()) return Missing(name->key);
+  if (!it->second.folder) return FailedWith(kErrorDirectory);
+  // The first key below the folder sorts right after its name and a backslash.
+  const auto below = entries_.lower_bound(name->key + u'\\');
+  if (!it->second.link && below != entries_.end() && IsBelow(below->first, name->key)) {
+    return FailedWith(kErrorDirNotEmpty);
+  }
+  entries_.erase(it);
+  return kOsSuccess;
+}
+
+OsResult MemoryFileSystem::ScheduleFolderRemovalAtReboot(const std::u16string& path) {
   const Hold hold(busy_);
   rebootDeletes_.push_back(path);
   return kOsSuccess;

@@ -14,8 +14,9 @@
 // move or a folder that exists ERROR_ALREADY_EXISTS, a folder where a file is meant
 // ERROR_ACCESS_DENIED. Beyond them it keeps what the real system would keep elsewhere:
 // - CreateProtectedDir marks the folder protected (the DACL it would carry);
-// - ScheduleDeleteAtReboot records the request, in order, and succeeds (the request is only
-//   recorded until the restart, existing or not);
+// - ScheduleDeleteAtReboot and ScheduleFolderRemovalAtReboot record the request, in one list in
+//   the order given as Windows keeps them, and succeed (the request is only recorded until the
+//   restart, existing or not);
 // - a link (a junction or a symbolic link to a folder) is an entry set up with AddLink: IsLink
 //   answers yes for it, and otherwise it behaves as the folder it leads to, which is not
 //   modelled;
@@ -58,8 +59,6 @@ class MemoryFileSystem final : public IFileSystem {
   OsResult CreateDir(const std::u16string& path) override;
   OsResult CreateProtectedDir(const std::u16string& path) override;
   OsResult DeleteFile(const std::u16string& path) override;
-  // An empty folder only (ERROR_DIR_NOT_EMPTY); a file is refused (ERROR_DIRECTORY, 267).
-  OsResult RemoveDir(const std::u16string& path) override;
   // MoveFileW: a file or a folder with everything below it; never replaces an existing target;
   // a folder does not move to another drive (ERROR_NOT_SAME_DEVICE) nor into itself
   // (ERROR_SHARING_VIOLATION); a change of letter case only renames.
@@ -72,6 +71,10 @@ class MemoryFileSystem final : public IFileSystem {
   OsValue<std::string> ReadFile(const std::u16string& path) override;
   bool IsAbsolutePath(const std::u16string& path) override;
   bool IsLink(const std::u16string& path) override;
+  // RemoveDirectoryW: ERROR_DIR_NOT_EMPTY with anything below, ERROR_DIRECTORY for a file, a
+  // drive root ERROR_ACCESS_DENIED. A link goes as an empty folder would.
+  OsResult RemoveDir(const std::u16string& path) override;
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& path) override;
 
   // Setting up a case: a file with these bytes, or a link, with every folder above made as
   // needed. An existing entry is replaced. Throws std::invalid_argument for a path that names
@@ -81,7 +84,7 @@ class MemoryFileSystem final : public IFileSystem {
 
   // Looking at the result: the entry at `path` (none for a drive root or a missing one), every
   // entry in path order (a folder before what is in it), and the paths given to
-  // ScheduleDeleteAtReboot in the order given.
+  // ScheduleDeleteAtReboot and ScheduleFolderRemovalAtReboot in the order given.
   std::optional<Entry> Find(const std::u16string& path) const;
   std::vector<Entry> Entries() const;
   std::vector<std::u16string> RebootDeletes() const;

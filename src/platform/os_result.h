@@ -54,9 +54,10 @@ constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorFilenameExcedRange = 206;
-constexpr uint32_t kErrorDirectory = 267;
+constexpr uint32_t kErrorDirectory = 267;  // ERROR_DIRECTORY: not a folder
 constexpr uint32_t kErrorStoppedOnSymlink = 681;
 constexpr uint32_t kErrorCancelled = 1223;
+constexpr uint32_t kErrorTimeout = 1460;  // ERROR_TIMEOUT
 
 // Success (code 0), or a failure with its Win32 error code.
 struct OsResult {

@@ -21,6 +21,10 @@ class IProcesses {
   virtual OsResult StartHidden(const std::string& commandLineAnsi, bool wait) = 0;
   // CreateProcessW with `path` as the application, no arguments, default STARTUPINFOW; not waited.
   virtual OsResult StartProgram(const std::u16string& path) = 0;
+  // Starts the command line as StartHidden does, then waits up to `timeoutMs`. Success when the
+  // process ended within the time (its own exit code is not judged); ERROR_TIMEOUT when it was
+  // still running (it is left running); the start's code when it could not be started.
+  virtual OsResult RunAndWait(const std::string& commandLineAnsi, uint32_t timeoutMs) = 0;
 };
 
 IProcesses& SystemProcesses();

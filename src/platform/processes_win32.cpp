@@ -30,6 +30,12 @@ class Win32Processes : public IProcesses {
     ProcessHandles handles(pi);
     return kOsSuccess;
   }
+
+  OsResult RunAndWait(const std::string& commandLineAnsi, uint32_t timeoutMs) override {
+    const OsValue<UniqueKernelHandle> process = StartHiddenProcess(commandLineAnsi);
+    if (!process) return process.error();
+    return ::WaitForSingleObject(process->Get(), timeoutMs) == WAIT_OBJECT_0 ? kOsSuccess : FailedWith(kErrorTimeout);
+  }
 };
 
 }  // namespace

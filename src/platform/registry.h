@@ -83,4 +83,17 @@ class IRegistry {
 
 IRegistry& SystemRegistry();
 
+// True when the key exists and opens for reading (IRegistry::OpenKey succeeds).
+inline bool KeyExists(IRegistry& registry, RegRoot root, const std::string& subKey) {
+  return registry.OpenKey(root, subKey).ok();
+}
+
+// True when the key holds neither sub-keys nor values (IRegistry::ListKey); ListKey's failure
+// when it cannot be listed (ERROR_FILE_NOT_FOUND when it is missing).
+inline OsValue<bool> KeyIsEmpty(IRegistry& registry, RegRoot root, const std::string& subKey) {
+  const OsValue<RegKeyContents> contents = registry.ListKey(root, subKey);
+  if (!contents) return contents.error();
+  return contents->Empty();
+}
+
 }  // namespace setup

@@ -28,11 +28,6 @@ class ReportingSeams::Files : public IFileSystem {
     owner_.Report(FileDeleted{p, false, r});
     return r;
   }
-  OsResult RemoveDir(const std::u16string& p) override {
-    const OsResult r = inner_.RemoveDir(p);
-    owner_.Report(FolderRemoved{p, r});
-    return r;
-  }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     const OsResult r = inner_.MoveFile(from, to);
     owner_.Report(FileMoved{from, to, r});
@@ -58,6 +53,16 @@ class ReportingSeams::Files : public IFileSystem {
   OsValue<std::string> ReadFile(const std::u16string& p) override { return inner_.ReadFile(p); }
   bool IsAbsolutePath(const std::u16string& p) override { return inner_.IsAbsolutePath(p); }
   bool IsLink(const std::u16string& p) override { return inner_.IsLink(p); }
+  OsResult RemoveDir(const std::u16string& p) override {
+    const OsResult r = inner_.RemoveDir(p);
+    owner_.Report(FolderRemoved{p, false, r});
+    return r;
+  }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& p) override {
+    const OsResult r = inner_.ScheduleFolderRemovalAtReboot(p);
+    owner_.Report(FolderRemoved{p, true, r});
+    return r;
+  }
   // The settings file is the inner file system's (on Windows the profile-string functions).
   std::unique_ptr<IIniFile> OpenIniFile(const std::u16string& p) override { return inner_.OpenIniFile(p); }
 
@@ -131,6 +136,11 @@ class ReportingSeams::Processes : public IProcesses {
   OsResult StartProgram(const std::u16string& path) override {
     const OsResult r = inner_.StartProgram(path);
     owner_.Report(ProgramStarted{"", path, false, r});
+    return r;
+  }
+  OsResult RunAndWait(const std::string& commandLineAnsi, uint32_t timeoutMs) override {
+    const OsResult r = inner_.RunAndWait(commandLineAnsi, timeoutMs);
+    owner_.Report(ProgramStarted{commandLineAnsi, u"", true, r});
     return r;
   }
 

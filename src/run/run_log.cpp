@@ -85,7 +85,7 @@ struct Describe {
     return u"file written: " + Quoted(s.path) + u" (" + Number(s.size) + u" bytes)";
   }
   std::u16string operator()(const FileMoved& s) const {
-    return (s.result.ok() ? u"file moved aside: " : u"file not moved aside: ") + Quoted(s.from) + u" -> " + Quoted(s.to) +
+    return (s.result.ok() ? u"file moved: " : u"file not moved: ") + Quoted(s.from) + u" -> " + Quoted(s.to) +
            ErrorOf(s.result);
   }
   std::u16string operator()(const FileDeleted& s) const {
@@ -98,6 +98,9 @@ struct Describe {
     return (s.result.ok() ? u"folder created: " : u"folder not created: ") + Quoted(s.path) + ErrorOf(s.result);
   }
   std::u16string operator()(const FolderRemoved& s) const {
+    if (s.atRestart)
+      return (s.result.ok() ? u"folder to be removed at restart: " : u"folder not scheduled for removal: ") +
+             Quoted(s.path) + ErrorOf(s.result);
     return (s.result.ok() ? u"folder removed: " : u"folder not removed: ") + Quoted(s.path) + ErrorOf(s.result);
   }
   std::u16string operator()(const RegistryKeyCreated& s) const {

@@ -77,9 +77,11 @@ struct FolderCreated {
   std::u16string path;
   OsResult result;
 };
-// An empty folder removed (a folder the run had created, when the run is undone).
+// A folder removed now (one level, only when empty), or scheduled to be removed at the next start
+// of Windows.
 struct FolderRemoved {
   std::u16string path;
+  bool atRestart = false;
   OsResult result;
 };
 // A registry key created or opened for writing.

@@ -11,7 +11,6 @@
 #include "session/exit_code.h"
 #include "session/install_session.h"
 #include "startup/startup.h"
-#include "startup/startup_system.h"
 #include "ui/main_form.h"
 #include "ui/unattended_run.h"
 #include "ui/window_services.h"
@@ -25,16 +24,22 @@ int RunApplication(const std::u16string& sParam, const Seams& seams) {
   TApplication& app = Application();
   app.Initialize();
   app.SetTitle(kSetupTitle);
-  app.OnException = [](const std::u16string& message) { ShowFailure(StartupSystemWin32(), message); };
   auto session = std::make_unique<InstallSession>();
   session->sParam = sParam;
+  const SetupCommandLine options = ParseSetupCommandLine(sParam);
   // "/log=": a file that cannot be made leaves the run without a log, and nothing else. Made
   // before the run, so it outlives every step the run and its worker report.
   std::unique_ptr<TLogWriter> log;
-  if (const std::u16string logFile = ParseSetupCommandLine(sParam).logFile; !logFile.empty()) {
-    if (OsValue<std::unique_ptr<ILogFile>> file = CreateLogFile(logFile))
+  if (!options.logFile.empty()) {
+    if (OsValue<std::unique_ptr<ILogFile>> file = CreateLogFile(options.logFile))
       log = std::make_unique<TLogWriter>(std::move(*file), seams.clock);
   }
+  // An unexpected failure ends the run with InternalError; unattended nobody could close its box,
+  // so it is only logged.
+  app.OnException = [&log, silent = options.bSilent](const std::u16string& message) {
+    if (log) log->Line(u"unexpected failure: " + message);
+    if (!silent) ShowFailure(SystemWindowsShell(), message);
+  };
   TInstallRun run(std::move(session), seams, SystemVolumes(), RunServices::Standard());
   if (log) run.AddListener(LogListener(*log));
   SetupExitCode code = SetupExitCode::Cancelled;

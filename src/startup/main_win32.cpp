@@ -11,6 +11,6 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   setup::RestrictDllSearch();
   const setup::Seams seams = setup::SystemSeams();
-  setup::TStartup startup(setup::StartupSystemWin32(), seams.clock);
-  return startup.Run([&seams](const std::u16string& sParam) { return setup::RunApplication(sParam, seams); });
+  setup::TLaunch launch(setup::SetupLaunchProfile(), {setup::SystemInfo(), setup::SystemWindowsShell(), seams.clock});
+  return launch.Run([&seams](const std::u16string& sParam) { return setup::RunApplication(sParam, seams); });
 }

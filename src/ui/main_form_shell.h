@@ -2,8 +2,10 @@
 // the notification-area icon and the locale's decimal separator. (Free space and full path
 // names are the run's: platform/volumes.h.)
 //
-// SystemMainFormShell() is the real one on Windows. On the host it is a HostMainFormShell whose
-// answers tests set; it records what the window asked for. A failed call gives its Win32 code.
+// SystemMainFormShell() is the real one on Windows: a view of the Windows shell seam
+// (platform/windows_shell.h) that names the application's and the form's windows. On the host it
+// is a HostMainFormShell whose answers tests set; it records what the window asked for. A failed
+// call gives its Win32 code.
 #pragma once
 
 #include <cstdint>

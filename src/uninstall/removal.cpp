@@ -15,10 +15,10 @@ constexpr char16_t kRootNames[][20] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_CONF
                                        u"HKEY_LOCAL_MACHINE"};
 
 // True when a folder between `boundary` (not included) and `path` (not included) is a link.
-bool PassesThroughLink(const PlannedPath& file, IUninstallSystem& system) {
+bool PassesThroughLink(const PlannedPath& file, IFileSystem& files) {
   for (std::u16string folder = ExtractFileDir(file.path); IsInsideFolder(folder, file.boundary);
        folder = ExtractFileDir(folder)) {
-    if (system.IsLink(folder)) return true;
+    if (files.IsLink(folder)) return true;
   }
   return false;
 }
@@ -43,7 +43,7 @@ std::u16string KeyText(const PlannedKey& key) {
   return std::u16string(kRootNames[static_cast<int>(key.root)]) + u"\\" + key.subKey;
 }
 
-RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system, IRegistry& registry,
+RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IProcesses& processes, IRegistry& registry,
                          IRemovalProgress& progress) {
   RemovalReport report;
   report.refused = plan.refused;
@@ -57,14 +57,14 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
 
   progress.Progress(kStoppingStatus, 0);
   for (const std::u16string& command : plan.commands) {
-    const OsResult ran = system.RunAndWait(ToAnsi(command), kUninstallCommandTimeoutMs);
+    const OsResult ran = processes.RunAndWait(ToAnsi(command), kUninstallCommandTimeoutMs);
     if (!ran.ok()) report.commandsFailed.push_back({command, ran});
     step(kStoppingStatus);
   }
 
   for (const PlannedPath& file : plan.files) {
     step(kFilesStatus);
-    if (PassesThroughLink(file, system)) {
+    if (PassesThroughLink(file, files)) {
       report.refused.push_back({file.path, RefusalReason::ThroughLink});
       continue;
     }
@@ -103,16 +103,16 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
     step(kRegistryStatus);
     const std::string subKey = ToAnsi(key.subKey);
     if (key.onlyWhenEmpty) {
-      const OsValue<RegKeyContents> contents = registry.ListKey(key.root, subKey);
-      if (!contents) {
-        if (contents.error().code != kErrorFileNotFound) report.keysLeft.push_back({KeyText(key), contents.error()});
+      const OsValue<bool> empty = KeyIsEmpty(registry, key.root, subKey);
+      if (!empty) {
+        if (empty.error().code != kErrorFileNotFound) report.keysLeft.push_back({KeyText(key), empty.error()});
         continue;
       }
-      if (!contents->Empty()) {
+      if (!*empty) {
         report.keysKept.push_back(KeyText(key));
         continue;
       }
-    } else if (!registry.OpenKey(key.root, subKey).ok()) {
+    } else if (!KeyExists(registry, key.root, subKey)) {
       continue;  // gone already, or not to be read: left as it is
     }
     const OsResult deleted = registry.DeleteKey(key.root, subKey);
@@ -124,8 +124,8 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
   }
   for (const PlannedKey& key : plan.parentKeys) {
     const std::string subKey = ToAnsi(key.subKey);
-    const OsValue<RegKeyContents> contents = registry.ListKey(key.root, subKey);
-    if (contents && contents->Empty() && registry.DeleteKey(key.root, subKey).ok()) {
+    const OsValue<bool> empty = KeyIsEmpty(registry, key.root, subKey);
+    if (empty && *empty && registry.DeleteKey(key.root, subKey).ok()) {
       report.removedKeys.push_back(KeyText(key));
     }
   }
@@ -140,13 +140,13 @@ RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstall
   for (const PlannedPath& candidate : plan.folders) {
     step(kFoldersStatus);
     const std::u16string& folder = candidate.path;
-    if (PassesThroughLink(candidate, system) || system.IsLink(folder) || !files.DirectoryExists(folder)) continue;
-    if (system.RemoveFolder(folder).ok()) {
+    if (PassesThroughLink(candidate, files) || files.IsLink(folder) || !files.DirectoryExists(folder)) continue;
+    if (files.RemoveDir(folder).ok()) {
       report.removedFolders.push_back(folder);
       continue;
     }
     // A folder that holds a file waiting for the restart goes after it, if nothing else is left.
-    if (holdingScheduled.count(FoldedRecordText(folder)) && system.ScheduleFolderRemovalAtReboot(folder).ok()) report.foldersAtRestart.push_back(folder);
+    if (holdingScheduled.count(FoldedRecordText(folder)) && files.ScheduleFolderRemovalAtReboot(folder).ok()) report.foldersAtRestart.push_back(folder);
   }
   progress.Progress(kFoldersStatus, 100);
   return report;

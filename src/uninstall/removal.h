@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/filesystem.h"
+#include "platform/processes.h"
 #include "platform/registry.h"
 #include "texts/texts.h"
 #include "uninstall/removal_plan.h"
-#include "uninstall/uninstall_system.h"
 
 namespace setup {
 
@@ -65,9 +65,9 @@ inline const char16_t* const kFilesStatus = Text(TextId::DeletingFilesStatus).c_
 inline const char16_t* const kRegistryStatus = Text(TextId::CleaningRegistryStatus).c_str();
 inline const char16_t* const kFoldersStatus = Text(TextId::DeletingFoldersStatus).c_str();
 
-// Files, folders, links and commands go through `files` and `system`, the registry through
-// `registry` (IUninstallSystem's key operations are not used).
-RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IUninstallSystem& system, IRegistry& registry,
+// Files, folders and links go through `files`, the commands through `processes` (RunAndWait), the
+// registry through `registry`.
+RemovalReport RunRemoval(const RemovalPlan& plan, IFileSystem& files, IProcesses& processes, IRegistry& registry,
                          IRemovalProgress& progress);
 
 // "HKEY_LOCAL_MACHINE\SOFTWARE\..." for reports.

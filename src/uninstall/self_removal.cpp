@@ -25,8 +25,7 @@ std::optional<FinisherRequest> ParseFinisherParameters(std::u16string_view text)
   return request;
 }
 
-SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& files, IUninstallSystem& system,
-                                    IClock& clock) {
+SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& files, IClock& clock) {
   SelfRemovalResult result;
   for (int attempt = 0; attempt < kOwnDeleteAttempts; ++attempt) {
     if (!files.FileExists(program) || files.DeleteFile(program).ok()) {
@@ -38,10 +37,10 @@ SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& 
   if (!result.programRemoved) result.programAtRestart = files.ScheduleDeleteAtReboot(program).ok();
 
   const std::u16string folder = ExtractFileDir(program);
-  if (!NormaliseManifestPath(folder) || !files.DirectoryExists(folder) || system.IsLink(folder)) return result;
-  result.folderRemoved = system.RemoveFolder(folder).ok();
+  if (!NormaliseManifestPath(folder) || !files.DirectoryExists(folder) || files.IsLink(folder)) return result;
+  result.folderRemoved = files.RemoveDir(folder).ok();
   if (!result.folderRemoved && result.programAtRestart) {
-    result.folderAtRestart = system.ScheduleFolderRemovalAtReboot(folder).ok();
+    result.folderAtRestart = files.ScheduleFolderRemovalAtReboot(folder).ok();
   }
   return result;
 }

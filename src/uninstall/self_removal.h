@@ -18,7 +18,6 @@
 
 #include "platform/filesystem.h"
 #include "platform/local_clock.h"
-#include "uninstall/uninstall_system.h"
 
 namespace setup {
 
@@ -50,7 +49,6 @@ struct SelfRemovalResult {
 // itself waits for the restart, so does the folder (Windows removes it then if it is empty).
 // Never recursive. (The folder of a file in use that the removal moved aside is scheduled by
 // RunUninstall.)
-SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& files, IUninstallSystem& system,
-                                    IClock& clock);
+SelfRemovalResult FinishSelfRemoval(const std::u16string& program, IFileSystem& files, IClock& clock);
 
 }  // namespace setup

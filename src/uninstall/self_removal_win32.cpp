@@ -9,7 +9,7 @@
 
 namespace setup {
 
-bool StartSelfRemoval(const std::u16string& program, IFileSystem& files, IUninstallSystem& system) {
+bool StartSelfRemoval(const std::u16string& program, IFileSystem& files) {
   wchar_t temp[MAX_PATH + 1];
   const DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
   bool started = false;
@@ -28,17 +28,17 @@ bool StartSelfRemoval(const std::u16string& program, IFileSystem& files, IUninst
   }
   if (!started) {
     files.ScheduleDeleteAtReboot(program);
-    system.ScheduleFolderRemovalAtReboot(ExtractFileDir(program));
+    files.ScheduleFolderRemovalAtReboot(ExtractFileDir(program));
   }
   return started;
 }
 
-void RunFinisher(const FinisherRequest& request, const Seams& seams, IUninstallSystem& system) {
+void RunFinisher(const FinisherRequest& request, const Seams& seams) {
   {
     const UniqueKernelHandle uninstaller(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(request.processHandle)));
     ::WaitForSingleObject(uninstaller.Get(), kFinisherWaitMs);
   }
-  FinishSelfRemoval(request.program, seams.files, system, seams.clock);
+  FinishSelfRemoval(request.program, seams.files, seams.clock);
   wchar_t own[MAX_PATH * 4];
   const DWORD n = ::GetModuleFileNameW(nullptr, own, MAX_PATH * 4);
   if (n > 0 && n < MAX_PATH * 4) ::MoveFileExW(own, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);

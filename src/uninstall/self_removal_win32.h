@@ -5,7 +5,6 @@
 
 #include "platform/seams.h"
 #include "uninstall/self_removal.h"
-#include "uninstall/uninstall_system.h"
 
 namespace setup {
 
@@ -13,10 +12,10 @@ namespace setup {
 // temporary folder, so that it holds no folder of the product) with an inherited handle of this
 // process. When that fails, schedules `program` and then its folder for the restart. True when
 // the copy was started.
-bool StartSelfRemoval(const std::u16string& program, IFileSystem& files, IUninstallSystem& system);
+bool StartSelfRemoval(const std::u16string& program, IFileSystem& files);
 
 // The copy's run: waits (up to kFinisherWaitMs) for the uninstaller, finishes the removal, and
 // schedules its own file for the restart.
-void RunFinisher(const FinisherRequest& request, const Seams& seams, IUninstallSystem& system);
+void RunFinisher(const FinisherRequest& request, const Seams& seams);
 
 }  // namespace setup

@@ -9,12 +9,10 @@
 #include "forms/application.h"
 #include "platform/dll_search.h"
 #include "platform/seams.h"
-#include "startup/startup_system.h"
 #include "uninstall/self_removal_win32.h"
 #include "uninstall/uninstall_form.h"
 #include "uninstall/uninstall_log.h"
 #include "uninstall/uninstall_startup.h"
-#include "uninstall/uninstall_system_win32.h"
 
 namespace {
 
@@ -33,14 +31,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // First act: the finishing copy runs from the temporary folder, where anybody can put a DLL.
   RestrictDllSearch();
   const Seams seams = SystemSeams();
-  IStartupSystem& startup = StartupSystemWin32();
-  IUninstallSystem& system = UninstallSystemWin32();
-  const UninstallExitCode code = RunUninstallStartup(startup, seams.clock, [&](const UninstallCommandLine& line) {
+  const LaunchSeams launch{SystemInfo(), SystemWindowsShell(), seams.clock};
+  const UninstallExitCode code = RunUninstallStartup(launch, [&](const UninstallCommandLine& line) {
     if (line.finish) {
-      RunFinisher(*line.finish, seams, system);
+      RunFinisher(*line.finish, seams);
       return UninstallExitCode::Removed;
     }
-    const std::u16string own = startup.OwnModulePath();
+    const std::u16string own = SystemInfo().OwnModulePath();
     TApplication& app = Application();
     app.Initialize();
     app.SetTitle(kUninstallTitle);
@@ -59,12 +56,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       logged.emplace(shown, *log);
     }
     IUninstallView& view = logged ? static_cast<IUninstallView&>(*logged) : shown;
-    const UninstallRun run = RunUninstall({own, line.silent}, seams.files, seams.folders, system, seams.registry, view);
+    const UninstallRun run =
+        RunUninstall({own, line.silent}, seams.files, seams.folders, seams.processes, seams.registry, view);
     if (log) {
       for (const std::u16string& text : DescribeRemoval(run.report)) log->Line(text);
       log->Line(u"exit code: " + DescribeUninstallExitCode(run.code));
     }
-    if (run.removeSelf) StartSelfRemoval(own, seams.files, system);
+    if (run.removeSelf) StartSelfRemoval(own, seams.files);
     return run.code;
   });
   return ExitCodeNumber(code);

@@ -1,12 +1,8 @@
 #include "uninstall/uninstall_startup.h"
 
-#include <exception>
-
 #include "cmdline/switches.h"
-#include "platform/codepage.h"
 #include "platform/text.h"
-#include "startup/command_line.h"
-#include "startup/startup.h"
+#include "texts/texts.h"
 #include "uninstall/uninstaller.h"
 
 namespace setup {
@@ -29,39 +25,33 @@ UninstallCommandLine ParseUninstallCommandLine(std::u16string_view parameters) {
   return line;
 }
 
-UninstallExitCode RunUninstallStartup(IStartupSystem& system, IClock& clock,
-                                      const std::function<UninstallExitCode(const UninstallCommandLine&)>& run) {
-  const std::u16string parameters = FromAnsi(ParameterPart(system.CommandLineAnsi()));
-  const UninstallCommandLine line = ParseUninstallCommandLine(parameters);
-  auto guarded = [&]() {
-    try {
-      return run(line);
-    } catch (const std::exception& e) {
-      if (!line.silent) system.MessageBoxW(FromUtf8(e.what()), kUninstallTitle, kMbOk | kMbIconStop);
-    } catch (...) {
-      if (!line.silent) system.MessageBoxW(std::u16string(), kUninstallTitle, kMbOk | kMbIconStop);
-    }
-    return UninstallExitCode::UnexpectedError;
+LaunchProfile UninstallLaunchProfile() {
+  LaunchProfile profile;
+  profile.mutexName = kUninstallMutexName;
+  profile.title = kUninstallTitle;
+  profile.versionCaption = Text(TextId::SetupTitle);
+  profile.failureFlags = kMbOk | kMbIconStop;
+  profile.codes.alreadyRunning = ExitCodeNumber(UninstallExitCode::AlreadyRunning);
+  profile.codes.versionUnreadable = ExitCodeNumber(UninstallExitCode::VersionUnreadable);
+  profile.codes.relaunchedElevated = ExitCodeNumber(UninstallExitCode::RelaunchedElevated);
+  profile.codes.elevationFailed = ExitCodeNumber(UninstallExitCode::ElevationFailed);
+  profile.codes.unexpectedError = ExitCodeNumber(UninstallExitCode::UnexpectedError);
+  profile.readLine = [](std::u16string_view parameters) {
+    const UninstallCommandLine parsed = ParseUninstallCommandLine(parameters);
+    LaunchLine line;
+    line.finisher = parsed.finish.has_value();
+    line.quiet = parsed.silent;
+    return line;
   };
-  if (line.finish) return guarded();
+  return profile;
+}
 
-  const MutexCreation mutex = system.CreateSingleInstanceMutex(kUninstallMutexName);
-  if (!mutex.created || mutex.lastError == kErrorAlreadyExists) return UninstallExitCode::AlreadyRunning;
-  TStartup probes(system, clock);
-  const bool vistaOrLater = probes.CheckOSVersion();
-  if (probes.VersionAttempts() >= kVersionReadAttempts) {
-    system.CloseSingleInstanceMutex();
-    return UninstallExitCode::VersionUnreadable;
-  }
-  if (vistaOrLater && !probes.IsAdminUser()) {
-    system.CloseSingleInstanceMutex();  // the elevated copy takes the guard
-    const OsResult started =
-        probes.RunAsAdmin(RelaunchFileText(system.OwnModulePath()), RelaunchParameters(parameters));
-    return started.ok() ? UninstallExitCode::RelaunchedElevated : UninstallExitCode::ElevationFailed;
-  }
-  const UninstallExitCode code = guarded();
-  system.CloseSingleInstanceMutex();
-  return code;
+UninstallExitCode RunUninstallStartup(const LaunchSeams& seams,
+                                      const std::function<UninstallExitCode(const UninstallCommandLine&)>& run) {
+  TLaunch launch(UninstallLaunchProfile(), seams);
+  return static_cast<UninstallExitCode>(launch.Run([&run](const std::u16string& parameters) {
+    return ExitCodeNumber(run(ParseUninstallCommandLine(parameters)));
+  }));
 }
 
 }  // namespace setup

@@ -1,6 +1,5 @@
-// The start-up of unstall.exe, window-free: the command line, the single-instance guard, the
-// Windows version and the rights, with the elevated relaunch as the setup makes it (startup.h).
-// Every system call goes through IStartupSystem, so the sequence runs natively against a fake.
+// The start-up of unstall.exe, window-free: the shared sequence (launch/launch.h) with the
+// uninstaller's guard, title, command line and exit codes.
 #pragma once
 
 #include <functional>
@@ -8,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_clock.h"
-#include "startup/startup_system.h"
+#include "launch/launch.h"
 #include "uninstall/exit_code.h"
 #include "uninstall/self_removal.h"
 
@@ -25,16 +23,18 @@ struct UninstallCommandLine {
   std::optional<FinisherRequest> finish;  // the copy's "/finish=..." (self_removal.h)
 };
 
-// `parameters` is the command line's parameter part (startup/command_line.h).
+// `parameters` is the command line's parameter part (cmdline/command_line.h).
 UninstallCommandLine ParseUninstallCommandLine(std::u16string_view parameters);
 
-// The whole start-up. The copy that finishes the self-removal skips the guard and the rights (it
-// is started by an uninstaller that has them). Otherwise: the guard (AlreadyRunning when taken or
-// not creatable), the version (VersionUnreadable after the setup's message), and on Windows 6 and
-// later without administrator rights the relaunch through "runas" with the same parameters
-// (RelaunchedElevated, or ElevationFailed when refused). Then `run`; an exception escaping it is
-// shown (unless unattended) and ends with UnexpectedError.
-UninstallExitCode RunUninstallStartup(IStartupSystem& system, IClock& clock,
+// The uninstaller's profile: no help; the copy that finishes the self-removal skips the guard and
+// the rights (it is started by an uninstaller that has them); the version message has the setup's
+// caption; an exception escaping the run is shown with the uninstaller's title, OK and the stop
+// icon (not under "/s") and ends with UnexpectedError; the early ends have the codes of
+// uninstall/exit_code.h.
+LaunchProfile UninstallLaunchProfile();
+
+// The whole start-up (TLaunch::Run with the uninstaller's profile); `run` gets the parsed line.
+UninstallExitCode RunUninstallStartup(const LaunchSeams& seams,
                                       const std::function<UninstallExitCode(const UninstallCommandLine&)>& run);
 
 }  // namespace setup

@@ -34,7 +34,7 @@ UninstallExitCode OutcomeOf(const RemovalReport& report) {
 }
 
 UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, IShellFolders& shell,
-                          IUninstallSystem& system, IRegistry& registry, IUninstallView& view) {
+                          IProcesses& processes, IRegistry& registry, IUninstallView& view) {
   UninstallRun run;
   const std::u16string folder = IncludeTrailingBackslash(ExtractFileDir(options.ownProgram));
   const std::u16string manifestPath = folder + kManifestName;
@@ -62,14 +62,14 @@ UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, I
   }
   const RemovalPlan plan =
       PlanRemoval(manifest, MakeAllowedFolders(folder, shell), options.ownProgram, record ? &*record : nullptr);
-  run.report = RunRemoval(plan, files, system, registry, view);
+  run.report = RunRemoval(plan, files, processes, registry, view);
   run.code = OutcomeOf(run.report);
   run.removeSelf = run.code != UninstallExitCode::FilesRemain && run.code != UninstallExitCode::KeysRemain;
   // The install folder goes after the files that wait in it for the restart, if it is empty then.
   const std::u16string installFolder = ExtractFileDir(options.ownProgram);
   const std::vector<std::u16string>& waiting = run.report.filesAtRestart;
   if (std::any_of(waiting.begin(), waiting.end(), [&](const std::u16string& f) { return IsInsideFolder(f, installFolder); })) {
-    system.ScheduleFolderRemovalAtReboot(installFolder);
+    files.ScheduleFolderRemovalAtReboot(installFolder);
   }
   if (run.removeSelf) {
     for (const std::u16string& path : {manifestPath, recordPath}) {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/filesystem.h"
+#include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "texts/texts.h"
 #include "uninstall/exit_code.h"
 #include "uninstall/removal.h"
-#include "uninstall/uninstall_system.h"
 
 namespace setup {
 
@@ -57,6 +57,6 @@ UninstallExitCode OutcomeOf(const RemovalReport& report);
 // The registry goes through `registry`; the install record (session/install_record.h) beside the
 // manifest, when there is one, decides what of it is the product's, and goes with the manifest.
 UninstallRun RunUninstall(const UninstallOptions& options, IFileSystem& files, IShellFolders& shell,
-                          IUninstallSystem& system, IRegistry& registry, IUninstallView& view);
+                          IProcesses& processes, IRegistry& registry, IUninstallView& view);
 
 }  // namespace setup

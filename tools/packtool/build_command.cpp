@@ -11,6 +11,7 @@
 #include "product_archive.h"
 #include "product_scan.h"
 #include "tool_error.h"
+#include "tool_platform.h"
 
 namespace packtool {
 namespace {

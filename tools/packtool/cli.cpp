@@ -5,12 +5,6 @@
 #include "platform/codepage.h"
 #include "tool_error.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace packtool {
 
 std::filesystem::path ArgPath(const std::string& utf8) { return std::filesystem::path(setup::FromUtf8(utf8)); }
@@ -52,14 +46,6 @@ void CheckCodePage(const std::string& option, const std::string& value) { ParseN
 unsigned CodePageOption(const ParsedCommandLine& line, unsigned fallback) {
   if (!line.Has("--codepage")) return fallback;
   return static_cast<unsigned>(ParseNumber(line.Value("--codepage"), "--codepage", 1, 65535));
-}
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
 }
 
 }  // namespace packtool

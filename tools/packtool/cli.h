@@ -20,6 +20,5 @@ uint64_t ParseSize(const std::string& text, const std::string& option, uint64_t 
 void CheckCodePage(const std::string& option, const std::string& value);
 unsigned CodePageOption(const ParsedCommandLine& line, unsigned fallback);
 
-bool StderrIsTerminal();
 
 }  // namespace packtool

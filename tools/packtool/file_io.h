@@ -1,12 +1,18 @@
-// Whole-file reads and writes, and file times as FILETIME values.
+// Whole-file reads and writes, and file times as FILETIME values (file_io_host.cpp and
+// file_io_win32.cpp hold what differs).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace packtool {
+
+// std::fopen of `path`, whatever its characters (on Windows through the wide path); null when it
+// cannot be opened.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 // Throws ToolError(kExitUnreadable) when the file cannot be read whole.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
@@ -22,15 +28,6 @@ bool SetLastWriteFileTime(const std::filesystem::path& path, uint64_t fileTime);
 // entry whose final path is not its folder's final path plus its name (how wine shows a Unix
 // symbolic link).
 bool IsLink(const std::filesystem::path& path);
-
-#ifdef _WIN32
-// The full path of an open file or folder with every link resolved ("\\?\C:\..."); empty when
-// unknown.
-std::wstring FinalPathOf(void* handle);
-// Whether `final` is the final path of the entry `name` in the folder whose final path is
-// `folderFinal` (letter case aside).
-bool IsFinalPathOfChild(const std::wstring& final, const std::wstring& folderFinal, const std::wstring& name);
-#endif
 
 // Path text for messages, in UTF-8.
 std::string PathText(const std::filesystem::path& path);

@@ -8,12 +8,7 @@
 #include "printable.h"
 #include "tool_error.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-
-#include "platform/codepage.h"
-#endif
+#include "tool_platform.h"
 
 namespace {
 
@@ -62,20 +57,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
   // Arguments reach the commands as UTF-8 on every host.
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide != nullptr) {
-    std::vector<std::string> utf8;
-    for (int i = 0; i < count; ++i)
-      utf8.push_back(setup::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide[i]))));
-    LocalFree(wide);
-    std::vector<char*> args;
-    for (std::string& s : utf8) args.push_back(s.data());
-    args.push_back(nullptr);
-    return Run(count, args.data());
-  }
-#endif
-  return Run(argc, argv);
+  std::vector<std::string> utf8 = packtool::Utf8Arguments(argc, argv);
+  std::vector<char*> args;
+  for (std::string& s : utf8) args.push_back(s.data());
+  args.push_back(nullptr);
+  return Run(static_cast<int>(utf8.size()), args.data());
 }

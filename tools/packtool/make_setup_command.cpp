@@ -17,47 +17,14 @@
 #include "platform/codepage.h"
 #include "resource_edits.h"
 #include "tool_error.h"
+#include "tool_platform.h"
 
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-#endif
 
 namespace packtool {
 namespace {
 
 // Code page of the version text in a package header (packtool build's default).
 constexpr unsigned kPackageCodePage = 936;
-
-// Runs `args` (args[0] looked up in PATH) without a shell and waits; throws
-// ToolError(kExitSignFailed) when it cannot start or does not exit with 0.
-void RunProgram(const std::vector<std::string>& args) {
-#ifdef _WIN32
-  (void)args;
-  throw ToolError(kExitSignFailed, "--sign-cert: signing runs on Linux (osslsigncode); sign this setup with signtool");
-#else
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (started != 0)
-    throw ToolError(kExitSignFailed, "cannot run " + args[0] + ": " + std::strerror(started) +
-                                         " (Debian package osslsigncode)");
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw ToolError(kExitSignFailed, "waiting for " + args[0] + ": " + std::strerror(errno));
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw ToolError(kExitSignFailed, args[0] + " failed (" +
-                                         (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
-                                                            : std::string("killed")) +
-                                         ")");
-#endif
-}
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
   std::filesystem::path p = path;

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "file_io.h"
+#include "file_io_win32.h"
 #include "tool_error.h"
 
 namespace fs = std::filesystem;

@@ -9,15 +9,13 @@
 #include <exception>
 #include <memory>
 #include <new>
-#ifndef _WIN32
-#include <thread>
-#endif
 
 #include "package/archive.h"
 #include "package/little_endian.h"
 #include "package/md5.h"
 #include "package/package.h"
 #include "tool_error.h"
+#include "tool_platform.h"
 
 namespace packtool {
 namespace {
@@ -174,13 +172,8 @@ Bytes EncodeLzmaAlone(ArchiveSource& archive, const EncodeOptions& options) {
   props.pb = 2;
   props.writeEndMark = options.endMark ? 1 : 0;
   // Two threads: the match finder runs ahead of the parser on a second processor, and reads the
-  // source there. The stream is the same either way. The Windows packtool's encoder has the
-  // single-threaded finder only.
-#ifdef _WIN32
-  props.numThreads = 1;
-#else
-  props.numThreads = std::thread::hardware_concurrency() > 1 ? 2 : 1;
-#endif
+  // source there. The stream is the same either way (tool_platform.h).
+  props.numThreads = EncoderThreads();
 
   struct DestroyEncoder {
     void operator()(void* h) const { LzmaEnc_Destroy(h, &g_alloc, &g_alloc); }

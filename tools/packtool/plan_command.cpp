@@ -11,6 +11,7 @@
 #include "package/md5.h"
 #include "tool_error.h"
 #include "uninstall_preview.h"
+#include "tool_platform.h"
 
 namespace packtool {
 namespace {
@@ -258,16 +259,13 @@ int RunPlanCommand(int argc, char** argv) {
     options.folders[csidl] = path;
   }
   options.codePage = CodePageOption(line, options.codePage);
-#ifdef _WIN32
-  throw ToolError(kExitHostOnly, "plan runs on the build host (Linux) only");
-#else
+  RequirePlanHost();
   const std::string& file = line.arguments[0];
   const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
   const InstallPlan plan = PlanInstall(bytes, options);
   const std::string text = line.Has("--json") ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kExitOk;
-#endif
 }
 
 }  // namespace packtool

@@ -18,14 +18,6 @@ namespace {
 
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
-std::FILE* OpenForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // Hands the heap's free pages back to the system, which glibc would otherwise keep counted in the
 // process's memory; other C libraries are left to do as they do.
 void ReleaseFreeMemory() {
@@ -112,7 +104,7 @@ size_t ProductArchive::ReadFileBytes(uint8_t* buffer, size_t capacity) {
   while (done < capacity && file_ < files_.size()) {
     const ProductFile& f = files_[file_];
     if (open_ == nullptr) {
-      open_ = OpenForReading(f.source);
+      open_ = OpenFile(f.source, "rb");
       if (open_ == nullptr) throw ToolError(kExitUnreadable, "cannot open " + PathText(f.source));
       fileLeft_ = f.size;
     }

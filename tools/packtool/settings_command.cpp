@@ -11,6 +11,7 @@
 #include "platform/filesystem.h"
 #include "settings/config.h"
 #include "tool_error.h"
+#include "tool_platform.h"
 
 namespace packtool {
 namespace {
@@ -47,22 +48,6 @@ std::u16string FilePath(const std::string& arg) {
 std::u16string Name(const std::string& arg, const char* what) {
   if (arg.empty()) throw ToolError(kExitUsage, std::string("settings: the ") + what + " name is empty");
   return FromUtf8(arg);
-}
-
-void UseCodePage(unsigned codePage) {
-#ifdef _WIN32
-  if (codePage != setup::AnsiCodePage()) {
-    throw ToolError(kExitUsage, "settings: on Windows the system code page (" + std::to_string(setup::AnsiCodePage()) +
-                                    ") is used; --codepage " + std::to_string(codePage) + " is not available");
-  }
-#else
-  try {
-    setup::ToCodePage(codePage, u"a");
-  } catch (const std::exception&) {
-    throw ToolError(kExitUsage, "settings: code page " + std::to_string(codePage) + " is not supported");
-  }
-  setup::SetHostAnsiCodePage(codePage);
-#endif
 }
 
 int Set(const std::vector<std::string>& args, std::FILE*) {
@@ -167,11 +152,7 @@ int RunSettingsCommand(int argc, char** argv, std::FILE* out) {
   }
   std::optional<unsigned> codePage;
   if (line.Has("--codepage")) codePage = CodePageOption(line, 0);
-#ifdef _WIN32
-  if (codePage) UseCodePage(*codePage);
-#else
-  UseCodePage(codePage.value_or(setup::kCodePageGbk));
-#endif
+  UseSettingsCodePage(codePage);
   const std::vector<std::string>& rest = line.arguments;
   const std::string& command = rest[0];
   if (command == "set") return Set(rest, out);

@@ -90,6 +90,26 @@ TEST(MemoryFileSystem, OperationsAnswerAsWindows) {
         "C:\\Program Files\\"}},
       {"delete at reboot is only recorded", [](auto& fs) { return fs.ScheduleDeleteAtReboot(u"C:\\App\\a.txt"); },
        kErrorSuccess, {}},
+      {"remove an empty folder, any case", [](auto& fs) { return fs.RemoveDir(u"c:\\PROGRAM files"); }, kErrorSuccess,
+       {"C:\\App\\", "C:\\App\\a.txt", "C:\\App\\Linked\\", "C:\\App\\Sub\\", "C:\\App\\Sub\\b.txt"}},
+      {"remove a folder that holds a file", [](auto& fs) { return fs.RemoveDir(u"C:\\App\\Sub"); }, kErrorDirNotEmpty,
+       {}},
+      {"a neighbour whose name starts with the folder's does not hide what it holds",
+       [](auto& fs) {
+         fs.AddFile(u"C:\\Program Files\\p.txt", "p");
+         fs.AddFile(u"C:\\Program Files (x86)\\q.txt", "q");
+         return fs.RemoveDir(u"C:\\Program Files");
+       },
+       kErrorDirNotEmpty,
+       {"C:\\App\\", "C:\\App\\a.txt", "C:\\App\\Linked\\", "C:\\App\\Sub\\", "C:\\App\\Sub\\b.txt",
+        "C:\\Program Files\\", "C:\\Program Files (x86)\\", "C:\\Program Files (x86)\\q.txt", "C:\\Program Files\\p.txt"}},
+      {"a link is removed itself", [](auto& fs) { return fs.RemoveDir(u"C:\\App\\Linked"); }, kErrorSuccess,
+       {"C:\\App\\", "C:\\App\\a.txt", "C:\\App\\Sub\\", "C:\\App\\Sub\\b.txt", "C:\\Program Files\\"}},
+      {"remove a file as a folder", [](auto& fs) { return fs.RemoveDir(u"C:\\App\\a.txt"); }, kErrorDirectory, {}},
+      {"remove a missing folder", [](auto& fs) { return fs.RemoveDir(u"C:\\None"); }, kErrorFileNotFound, {}},
+      {"remove a drive root", [](auto& fs) { return fs.RemoveDir(u"D:\\"); }, kErrorAccessDenied, {}},
+      {"folder removal at reboot is only recorded",
+       [](auto& fs) { return fs.ScheduleFolderRemovalAtReboot(u"C:\\App\\Sub"); }, kErrorSuccess, {}},
       {"read a folder", [](auto& fs) { return fs.ReadFile(u"C:\\App").error(); }, kErrorAccessDenied, {}},
       {"read a missing file", [](auto& fs) { return fs.ReadFile(u"C:\\App\\none").error(); }, kErrorFileNotFound, {}},
       {"read in a missing folder", [](auto& fs) { return fs.ReadFile(u"Z:\\x\\none").error(); }, kErrorPathNotFound,

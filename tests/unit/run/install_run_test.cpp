@@ -307,7 +307,7 @@ TEST(RunLogTest, StepsOfTheRegistryProgramsAndUpgrades) {
        "registry value not written: HKEY_CURRENT_USER\\Software\\H \"\" = REG_SZ \"a b\", error 5"},
       {ProgramStarted{"\"C:\\P\\x.exe\" -hide", u"", false, FailedWith(kErrorFileNotFound)},
        "program not started: \"\"C:\\P\\x.exe\" -hide\", error 2"},
-      {FileMoved{u"C:\\P\\a.dll", u"C:\\P\\a.dll.old", {}}, "file moved aside: \"C:\\P\\a.dll\" -> \"C:\\P\\a.dll.old\""},
+      {FileMoved{u"C:\\P\\a.dll", u"C:\\P\\a.dll.old", {}}, "file moved: \"C:\\P\\a.dll\" -> \"C:\\P\\a.dll.old\""},
       {MessageShown{u"两行\n文字"}, "message: \"两行\n文字\""},
       {RunEnded{SetupExitCode::NewerVersionInstalled}, "run ended: NewerVersionInstalled (4)"},
   };

@@ -37,7 +37,7 @@ class RemovalTest : public DriveTest {
     m.commands = commands;
     const RemovalPlan plan =
         PlanRemoval(m, MakeAllowedFolders(kInstall, shell), std::u16string(kInstall) + u"unstall.exe", record);
-    return RunRemoval(plan, files, system, registry, progress);
+    return RunRemoval(plan, files, processes, registry, progress);
   }
   void Set(RegRoot root, const std::string& key, const std::string& name) {
     registry.SetValue(root, key, name, kRegSz, std::string(1, '\0'));
@@ -127,7 +127,7 @@ TEST_F(RemovalTest, FilesInUseWaitForTheRestart) {
   EXPECT_FALSE(Exists(running));
   EXPECT_TRUE(Exists(running + u".tmp"));
   // The folder that still holds the locked file goes after it at the restart.
-  EXPECT_EQ(system.scheduledFolders, (Lines{u"C:\\Program Files\\Corbelwick\\bin"}));
+  EXPECT_EQ(files.scheduledFolders, (Lines{u"C:\\Program Files\\Corbelwick\\bin"}));
   EXPECT_TRUE(report.filesLeft.empty());
 }
 
@@ -147,13 +147,15 @@ TEST_F(RemovalTest, CommandsRunFirstAndMayFreeTheirFiles) {
   const std::u16string tray = u"C:\\Program Files\\Corbelwick\\QnTray.exe";
   Make(tray);
   files.inUse.insert(tray);
-  system.onCommand = [&](const std::string& line) {
+  processes.onRunAndWait = [&](const std::string& line) {
     EXPECT_TRUE(Exists(tray)) << "a command runs before any file goes";
     if (line.find("-quit") != std::string::npos) files.inUse.erase(tray);  // the program ends
     return line.find("hang") != std::string::npos ? FailedWith(kErrorTimeout) : kOsSuccess;
   };
   const RemovalReport report = Remove({tray}, {}, {u"\"" + tray + u"\" -quit", u"C:\\hang.exe"});
-  EXPECT_EQ(system.commandsRun, (std::vector<std::string>{"\"C:\\Program Files\\Corbelwick\\QnTray.exe\" -quit", "C:\\hang.exe"}));
+  std::vector<std::string> commandsRun;
+  for (const HostProcesses::Request& request : processes.requests) commandsRun.push_back(request.commandLine);
+  EXPECT_EQ(commandsRun, (std::vector<std::string>{"\"C:\\Program Files\\Corbelwick\\QnTray.exe\" -quit", "C:\\hang.exe"}));
   ASSERT_EQ(report.commandsFailed.size(), 1u);
   EXPECT_EQ(report.commandsFailed[0].result.code, kErrorTimeout);
   EXPECT_EQ(report.removedFiles, (Lines{tray}));
@@ -315,7 +317,7 @@ TEST_F(RemovalTest, ALongManifestTakesSeconds) {
     EXPECT_EQ(plan.files.size(), static_cast<size_t>(kFiles));
     EXPECT_EQ(plan.folders.size(), 301u);
     if (withRecord) {
-      const RemovalReport report = RunRemoval(plan, files, system, registry, progress);
+      const RemovalReport report = RunRemoval(plan, files, processes, registry, progress);
       EXPECT_EQ(report.removedValues.size(), static_cast<size_t>(kKeys));
       EXPECT_EQ(report.removedKeys.size(), static_cast<size_t>(kKeys + 1));  // and Software\Corbelwick
     } else {

@@ -1,5 +1,4 @@
-// A drive under a temp folder: the host file seam and HostUninstallSystem both see "C:\..." as
-// <temp>/C/..., so the uninstaller's code runs on real files and folders with Windows paths. The
+// A drive under a temp folder: the file seam sees "C:\..." as <temp>/C/..., so the uninstaller's code runs on real files and folders with Windows paths. The
 // file seam can hold files in use (delete refused, as for a running program) or locked (move
 // refused too), records what is scheduled for the restart, and can refuse reads.
 #pragma once
@@ -12,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -19,13 +19,22 @@
 #include "platform/paths.h"
 #include "platform/registry_host.h"
 #include "platform/shell_folders.h"
-#include "uninstall/uninstall_system_host.h"
+#include "platform/processes_host.h"
 
 namespace setup::testing {
 
 class DriveFiles : public IFileSystem {
  public:
-  explicit DriveFiles(const HostUninstallSystem& system) : system_(system) {}
+  explicit DriveFiles(std::string driveRoot) : driveRoot_(std::move(driveRoot)) {}
+
+  // The host path of a Windows drive path ("C:\A\b" is <driveRoot>/C/A/b).
+  std::string HostPath(const std::u16string& path) const {
+    std::string p = ToUtf8(path);
+    if (p.size() >= 2 && p[1] == ':') p = driveRoot_ + "/" + p.substr(0, 1) + p.substr(2);
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    return p;
+  }
 
   bool FileExists(const std::u16string& p) override { return real_.FileExists(Map(p)); }
   bool DirectoryExists(const std::u16string& p) override { return real_.DirectoryExists(Map(p)); }
@@ -33,11 +42,15 @@ class DriveFiles : public IFileSystem {
   OsResult CreateProtectedDir(const std::u16string& p) override { return real_.CreateProtectedDir(Map(p)); }
   bool IsAbsolutePath(const std::u16string& p) override { return IsWindowsAbsolutePath(p); }
   bool IsLink(const std::u16string& p) override { return real_.IsLink(Map(p)); }
+  OsResult RemoveDir(const std::u16string& p) override { return real_.RemoveDir(Map(p)); }
+  OsResult ScheduleFolderRemovalAtReboot(const std::u16string& p) override {
+    scheduledFolders.push_back(p);
+    return kOsSuccess;
+  }
   OsResult DeleteFile(const std::u16string& p) override {
     if (inUse.count(p) || locked.count(p)) return FailedWith(kErrorAccessDenied);
     return real_.DeleteFile(Map(p));
   }
-  OsResult RemoveDir(const std::u16string& p) override { return real_.RemoveDir(Map(p)); }
   OsResult MoveFile(const std::u16string& from, const std::u16string& to) override {
     if (locked.count(from)) return FailedWith(kErrorSharingViolation);
     return real_.MoveFile(Map(from), Map(to));
@@ -58,12 +71,13 @@ class DriveFiles : public IFileSystem {
   std::set<std::u16string> inUse;
   std::set<std::u16string> locked;
   std::vector<std::u16string> scheduled;
+  std::vector<std::u16string> scheduledFolders;
   bool refuseSchedule = false;
   bool refuseRead = false;
 
  private:
-  std::u16string Map(const std::u16string& p) const { return FromUtf8(system_.HostPath(p)); }
-  const HostUninstallSystem& system_;
+  std::u16string Map(const std::u16string& p) const { return FromUtf8(HostPath(p)); }
+  std::string driveRoot_;
   IFileSystem& real_ = SystemFileSystem();
 };
 
@@ -97,7 +111,7 @@ class DriveTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
-  std::filesystem::path Host(const std::u16string& windowsPath) const { return system.HostPath(windowsPath); }
+  std::filesystem::path Host(const std::u16string& windowsPath) const { return files.HostPath(windowsPath); }
   void Make(const std::u16string& path, const std::string& content = "x") {
     std::filesystem::create_directories(Host(path).parent_path());
     std::ofstream(Host(path), std::ios::binary) << content;
@@ -112,8 +126,8 @@ class DriveTest : public ::testing::Test {
   }
 
   std::filesystem::path root_ = MakeRoot();
-  HostUninstallSystem system{root_.string()};
-  DriveFiles files{system};
+  DriveFiles files{root_.string()};
+  HostProcesses processes;
   DriveFolders shell;
   HostRegistry registry;
 };

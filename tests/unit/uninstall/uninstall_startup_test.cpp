@@ -44,7 +44,7 @@ TEST(UninstallStartupTest, CommandLine) {
   }
 }
 
-class FakeStartup : public IStartupSystem, public IClock {
+class FakeStartup : public ISystemInfo, public IWindowsShell, public IClock {
  public:
   MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
     calls.push_back("mutex:" + name);
@@ -53,18 +53,24 @@ class FakeStartup : public IStartupSystem, public IClock {
   void CloseSingleInstanceMutex() override { calls.push_back("close"); }
   std::string CommandLineAnsi() override { return commandLine; }
   std::u16string OwnModulePath() override { return u"C:\\P\\unstall.exe"; }
-  VersionRead GetVersionExA() override { return version; }
+  VersionRead ReadWindowsVersion() override { return version; }
   void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t) override {
     calls.push_back("box:" + ToUtf8(caption) + ":" + ToUtf8(text));
   }
-  OsResult OpenProbeKey() override { return admin ? kOsSuccess : FailedWith(kErrorAccessDenied); }
-  OsResult SetProbeValue() override { return kOsSuccess; }
-  OsResult DeleteProbeValue() override { return kOsSuccess; }
-  void CloseProbeKey() override {}
+  OsResult OpenRightsProbeKey() override { return admin ? kOsSuccess : FailedWith(kErrorAccessDenied); }
+  OsResult SetRightsProbeValue() override { return kOsSuccess; }
+  OsResult DeleteRightsProbeValue() override { return kOsSuccess; }
+  void CloseRightsProbeKey() override {}
   OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
     calls.push_back("runas:" + ToUtf8(file) + "|" + (parameters ? ToUtf8(*parameters) : "<none>"));
     return runAsOk ? kOsSuccess : FailedWith(kErrorCancelled);
   }
+  // The shell's other calls are not part of the start-up.
+  OsResult OpenUrl(const std::string&) override { return FailedWith(kErrorNotSupported); }
+  std::optional<std::u16string> BrowseForFolder(const std::u16string&, void*) override { return std::nullopt; }
+  OsResult AddTrayIcon(void*, uint32_t, const std::string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult RemoveTrayIcon(void*) override { return FailedWith(kErrorNotSupported); }
+  char16_t DecimalSeparator() override { return u'.'; }
   LocalTime Now() override { return {}; }
   void Sleep(uint32_t) override {}
 
@@ -111,7 +117,7 @@ TEST(UninstallStartupTest, Sequence) {
     system.admin = c.admin;
     system.runAsOk = c.runAsOk;
     bool ran = false;
-    const UninstallExitCode code = RunUninstallStartup(system, system, [&](const UninstallCommandLine&) {
+    const UninstallExitCode code = RunUninstallStartup({system, system, system}, [&](const UninstallCommandLine&) {
       ran = true;
       if (c.runThrows) throw std::runtime_error("broken");
       return UninstallExitCode::Removed;
@@ -137,7 +143,7 @@ class SelfRemovalTest : public DriveTest {
 
 TEST_F(SelfRemovalTest, ProgramAndEmptyFolderGo) {
   Make(program);
-  const SelfRemovalResult r = FinishSelfRemoval(program, files, system, clock);
+  const SelfRemovalResult r = FinishSelfRemoval(program, files, clock);
   EXPECT_TRUE(r.programRemoved && r.folderRemoved);
   EXPECT_FALSE(Exists(u"C:\\Program Files\\Corbelwick"));
   EXPECT_TRUE(Exists(u"C:\\Program Files"));
@@ -147,17 +153,17 @@ TEST_F(SelfRemovalTest, ProgramAndEmptyFolderGo) {
 TEST_F(SelfRemovalTest, TheUsersFileKeepsTheFolder) {
   Make(program);
   Make(u"C:\\Program Files\\Corbelwick\\mine.txt");
-  const SelfRemovalResult r = FinishSelfRemoval(program, files, system, clock);
+  const SelfRemovalResult r = FinishSelfRemoval(program, files, clock);
   EXPECT_TRUE(r.programRemoved);
   EXPECT_FALSE(r.folderRemoved);
   EXPECT_TRUE(Exists(u"C:\\Program Files\\Corbelwick\\mine.txt"));
-  EXPECT_TRUE(system.scheduledFolders.empty());
+  EXPECT_TRUE(files.scheduledFolders.empty());
 }
 
 TEST_F(SelfRemovalTest, AProgramStillLockedGoesAtTheRestart) {
   Make(program);
   files.inUse.insert(program);
-  const SelfRemovalResult r = FinishSelfRemoval(program, files, system, clock);
+  const SelfRemovalResult r = FinishSelfRemoval(program, files, clock);
   EXPECT_FALSE(r.programRemoved);
   EXPECT_TRUE(r.programAtRestart);
   EXPECT_EQ(clock.slept, kOwnDeleteAttempts * kOwnDeleteRetryMs);

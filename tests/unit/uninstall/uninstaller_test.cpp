@@ -33,7 +33,7 @@ class UninstallerTest : public DriveTest {
     Make(product);
   }
   void WriteManifest(const std::u16string& text) { Make(manifest, ToCodePage(kCodePageGbk, text)); }
-  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, system, registry, view); }
+  UninstallRun Run(bool silent) { return RunUninstall({own, silent}, files, shell, processes, registry, view); }
 
   const std::u16string own = std::u16string(kInstall) + u"unstall.exe";
   const std::u16string product = std::u16string(kInstall) + u"QnMgr.exe";
@@ -121,8 +121,8 @@ TEST_F(UninstallerTest, OutcomesAndWhatStaysForASecondRun) {
               0u)
         << c.name << ": " << ToUtf8(view.events[1]);
     // The install folder waits for the restart exactly when a file in it does.
-    EXPECT_EQ(system.scheduledFolders.empty(), !c.inUse) << c.name;
-    system.scheduledFolders.clear();
+    EXPECT_EQ(files.scheduledFolders.empty(), !c.inUse) << c.name;
+    files.scheduledFolders.clear();
     if (c.outsideEntry) {
       EXPECT_NE(view.events[1].find(u"thesis.doc"), std::u16string::npos);
     }

@@ -17,7 +17,8 @@ check "log begins with the byte-order mark" "$(head -c 3 "$log_file" 2>/dev/null
 log=$(tail -c +4 "$log_file" 2>/dev/null | tr -d '\r')
 check_match "log: first line" "$(echo "$log" | head -n1)" \
   '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}  command line: "/s /LOG=C:.setup.log"; unattended: yes$'
-check "log: the program file" "$(echo "$log" | grep -cF "file written: \"${install}QnMgr.exe\" (")" 1
+# Each file is written under a new name and then renamed: the program's file is the rename's target.
+check "log: the program file" "$(echo "$log" | grep -cF -- "-> \"${install}QnMgr.exe\"")" 1
 # Every product file, plus the manifest and the install record.
 check "log: every file" "$(( $(echo "$log" | grep -c '  file written: ') >= $(find "$PRODUCT_DIR" -type f | wc -l) ))" 1
 check "log: the package's verdict" "$(echo "$log" | grep -c '  package: PKG_DONE (15)$')" 1

@@ -18,7 +18,7 @@
 #include "forms/timer.h"
 #include "platform/codepage.h"
 #include "startup/startup.h"
-#include "startup/startup_system.h"
+#include "platform/windows_shell.h"
 
 using namespace setup;
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   app.OnException = [](const std::u16string& message) {
     std::printf("shown: %s main=%d\n", ToUtf8(message).c_str(), IsMainThread() ? 1 : 0);
     std::fflush(stdout);
-    ShowFailure(StartupSystemWin32(), message);
+    ShowFailure(SystemWindowsShell(), message);
   };
 
   ProbeForm form;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "forms/application.h"
-#include "forms/gdi.h"
+#include "forms/gdi_win32.h"
 
 using namespace setup;
 

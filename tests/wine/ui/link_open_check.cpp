@@ -16,7 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
-#include "ui/desktop_shell_open.h"
+#include "platform/desktop_shell_open_win32.h"
 #include "ui/main_form_shell.h"
 
 using namespace setup;

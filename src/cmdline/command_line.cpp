@@ -1,4 +1,4 @@
-#include "startup/command_line.h"
+#include "cmdline/command_line.h"
 
 namespace setup {
 

@@ -1,32 +1,19 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include <utility>
 #include <vector>
 
-#include "platform/shell32_win32.h"
+#include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_result.h"
-#include "startup/startup_system.h"
 
 namespace setup {
 
 namespace {
 
-class StartupSystemWin32Impl final : public IStartupSystem {
+class Win32SystemInfo final : public ISystemInfo {
  public:
-  MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
-    UniqueKernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
-    MutexCreation result;
-    result.lastError = ::GetLastError();
-    result.created = mutex.Valid();
-    mutex_ = std::move(mutex);
-    return result;
-  }
-
-  void CloseSingleInstanceMutex() override { mutex_.Reset(); }
-
   std::string CommandLineAnsi() override {
     const char* line = ::GetCommandLineA();
     return line ? std::string(line) : std::string();
@@ -44,7 +31,7 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     }
   }
 
-  VersionRead GetVersionExA() override {
+  VersionRead ReadWindowsVersion() override {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof(info);
     VersionRead result;
@@ -60,11 +47,18 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     return result;
   }
 
-  void MessageBoxW(const std::u16string& text, const std::u16string& caption, uint32_t flags) override {
-    ::MessageBoxW(nullptr, W(text), W(caption), flags);
+  MutexCreation CreateSingleInstanceMutex(const std::string& name) override {
+    UniqueKernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
+    MutexCreation result;
+    result.lastError = ::GetLastError();
+    result.created = mutex.Valid();
+    mutex_ = std::move(mutex);
+    return result;
   }
 
-  OsResult OpenProbeKey() override {
+  void CloseSingleInstanceMutex() override { mutex_.Reset(); }
+
+  OsResult OpenRightsProbeKey() override {
     UniqueRegKey key;
     const OsResult opened =
         FromStatus(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows", 0, KEY_ALL_ACCESS, key.Put()));
@@ -72,25 +66,15 @@ class StartupSystemWin32Impl final : public IStartupSystem {
     return opened;
   }
 
-  OsResult SetProbeValue() override {
+  OsResult SetRightsProbeValue() override {
     const DWORD zero = 0;
     return FromStatus(
         ::RegSetValueExA(probeKey_.Get(), nullptr, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero)));
   }
 
-  OsResult DeleteProbeValue() override { return FromStatus(::RegDeleteValueA(probeKey_.Get(), nullptr)); }
+  OsResult DeleteRightsProbeValue() override { return FromStatus(::RegDeleteValueA(probeKey_.Get(), nullptr)); }
 
-  void CloseProbeKey() override { probeKey_.Reset(); }
-
-  OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof(info);
-    info.lpVerb = L"runas";
-    info.lpFile = W(file);
-    info.lpParameters = parameters ? W(*parameters) : nullptr;
-    info.nShow = SW_SHOWNORMAL;
-    return Checked(shell32::ShellExecuteExW(&info));
-  }
+  void CloseRightsProbeKey() override { probeKey_.Reset(); }
 
  private:
   UniqueKernelHandle mutex_;
@@ -99,9 +83,9 @@ class StartupSystemWin32Impl final : public IStartupSystem {
 
 }  // namespace
 
-IStartupSystem& StartupSystemWin32() {
-  static StartupSystemWin32Impl system;
-  return system;
+ISystemInfo& SystemInfo() {
+  static Win32SystemInfo info;
+  return info;
 }
 
 }  // namespace setup

@@ -1,4 +1,4 @@
-#include "ui/desktop_shell_open.h"
+#include "platform/desktop_shell_open_win32.h"
 
 #include <windows.h>
 #include <exdisp.h>

@@ -1,7 +1,6 @@
 // Windows-only helpers shared by the form library's Win32 sources.
 #pragma once
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include "forms/canvas.h"
@@ -16,4 +15,3 @@ constexpr wchar_t kAppClass[] = L"OstravinSetupApp";
 LRESULT CALLBACK FormWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace setup
-#endif

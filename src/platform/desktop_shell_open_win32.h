@@ -3,8 +3,6 @@
 // Windows builds only.
 #pragma once
 
-#ifdef _WIN32
-
 #include <string>
 
 #include "platform/os_result.h"
@@ -22,5 +20,3 @@ namespace setup {
 OsResult ShellExecuteThroughDesktop(const std::u16string& file);
 
 }  // namespace setup
-
-#endif  // _WIN32

@@ -1,4 +1,4 @@
-#include "startup/startup.h"
+#include "launch/launch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "session/exit_code.h"
+#include "startup/startup.h"
 
 namespace setup {
 namespace {
@@ -26,8 +27,9 @@ struct RunAs {
   std::optional<std::u16string> parameters;
 };
 
-// Records every call in order; each answer is set by the test.
-class FakeStartupSystem : public IStartupSystem {
+// Records every call of both seams in order, under the name of the Win32 call it stands for;
+// each answer is set by the test.
+class FakeStartupSystem : public ISystemInfo, public IWindowsShell {
  public:
   MutexCreation mutex{true, 0};
   std::string commandLine = "\"C:\\Temp\\setup.exe\"";
@@ -51,7 +53,7 @@ class FakeStartupSystem : public IStartupSystem {
   void CloseSingleInstanceMutex() override { calls.push_back("CloseHandle"); }
   std::string CommandLineAnsi() override { return commandLine; }
   std::u16string OwnModulePath() override { return ownPath; }
-  VersionRead GetVersionExA() override {
+  VersionRead ReadWindowsVersion() override {
     calls.push_back("GetVersionExA");
     const size_t i = versionReads++;
     return versions[i < versions.size() ? i : versions.size() - 1];
@@ -60,24 +62,30 @@ class FakeStartupSystem : public IStartupSystem {
     calls.push_back("MessageBoxW");
     boxes.push_back({text, caption, flags});
   }
-  OsResult OpenProbeKey() override {
+  OsResult OpenRightsProbeKey() override {
     calls.push_back("RegOpenKeyExW");
     return probeOpens ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
-  OsResult SetProbeValue() override {
+  OsResult SetRightsProbeValue() override {
     calls.push_back("RegSetValueExA");
     return kOsSuccess;
   }
-  OsResult DeleteProbeValue() override {
+  OsResult DeleteRightsProbeValue() override {
     calls.push_back("RegDeleteValueA");
     return probeDeletes ? kOsSuccess : FailedWith(kErrorAccessDenied);
   }
-  void CloseProbeKey() override { calls.push_back("RegCloseKey"); }
+  void CloseRightsProbeKey() override { calls.push_back("RegCloseKey"); }
   OsResult ShellExecuteRunAs(const std::u16string& file, const std::optional<std::u16string>& parameters) override {
     calls.push_back("ShellExecuteExW");
     runAs.push_back({file, parameters});
     return runAsSucceeds ? kOsSuccess : FailedWith(kErrorCancelled);
   }
+  // The shell's other calls are not part of the start-up.
+  OsResult OpenUrl(const std::string&) override { return FailedWith(kErrorNotSupported); }
+  std::optional<std::u16string> BrowseForFolder(const std::u16string&, void*) override { return std::nullopt; }
+  OsResult AddTrayIcon(void*, uint32_t, const std::string&) override { return FailedWith(kErrorNotSupported); }
+  OsResult RemoveTrayIcon(void*) override { return FailedWith(kErrorNotSupported); }
+  char16_t DecimalSeparator() override { return u'.'; }
 
  private:
   size_t versionReads = 0;
@@ -104,8 +112,8 @@ class StartupTest : public ::testing::Test {
 
   // Runs the whole sequence; the application only records that it ran, and with what.
   int RunSequence() {
-    TStartup startup(system, clock);
-    return startup.Run([this](const std::u16string& param) {
+    TLaunch launch(SetupLaunchProfile(), {system, system, clock});
+    return launch.Run([this](const std::u16string& param) {
       system.calls.push_back("application");
       sParam = param;
       if (applicationThrows) applicationThrows();
@@ -164,13 +172,30 @@ TEST_F(StartupTest, SixFailedVersionReadsShowOneMessageAndEnd) {
   EXPECT_EQ(system.boxes[0].flags, kMbOk | kMbIconInformation);
 }
 
+// Unattended, nobody could close a box: the version's failure and an escaping exception end the
+// run with their codes and show nothing.
+TEST_F(StartupTest, UnattendedFailuresShowNoBox) {
+  system.commandLine = "setup.exe /S";
+  system.versions = std::vector<VersionRead>(6, VersionRead{false, 0, 31});
+  EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::VersionUnreadable));
+  EXPECT_TRUE(system.boxes.empty());
+
+  FakeStartupSystem fresh;
+  system = fresh;
+  system.commandLine = "setup.exe /s";
+  applicationThrows = [] { throw std::runtime_error("资源不足"); };
+  EXPECT_EQ(RunSequence(), ToExitCode(SetupExitCode::InternalError));
+  EXPECT_TRUE(system.boxes.empty());
+  EXPECT_EQ(system.calls.back(), "CloseHandle");
+}
+
 TEST_F(StartupTest, VersionReadThatSucceedsLateGoesOn) {
   // Five failures, then a read: the counter stays at 5 and the setup carries on.
   system.versions = {{false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31}, {false, 0, 31},
                      {true, 6, 0}};
-  TStartup startup(system, clock);
-  EXPECT_TRUE(startup.CheckOSVersion());
-  EXPECT_EQ(startup.VersionAttempts(), 5);
+  TLaunch launch(SetupLaunchProfile(), {system, system, clock});
+  EXPECT_TRUE(launch.CheckOSVersion());
+  EXPECT_EQ(launch.VersionAttempts(), 5);
   EXPECT_EQ(system.sleeps.size(), 5u);
   EXPECT_TRUE(system.boxes.empty());
 }
@@ -268,8 +293,8 @@ TEST_F(StartupTest, AdminProbeTruthTable) {
     fake.probeOpens = c.opens;
     fake.probeDeletes = c.deletes;
     FakeClock fakeClock(fake);
-    TStartup startup(fake, fakeClock);
-    EXPECT_EQ(startup.IsAdminUser(), c.expected) << c.message;
+    TLaunch launch(SetupLaunchProfile(), {fake, fake, fakeClock});
+    EXPECT_EQ(launch.IsAdminUser(), c.expected) << c.message;
     EXPECT_EQ(fake.calls, c.calls) << c.message;
   }
 }

@@ -1,4 +1,4 @@
-#include "ui/link_opener.h"
+#include "platform/link_opener.h"
 
 #include <gtest/gtest.h>
 

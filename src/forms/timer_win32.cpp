@@ -1,16 +1,15 @@
-#include "forms/timer.h"
-
-#include "forms/application.h"
-
-#ifdef _WIN32
+// Timers on Windows: a thread timer of the system (SetTimer without a window) per enabled timer,
+// found again by its id in the timer procedure.
 #include <windows.h>
 
+#include <utility>
 #include <vector>
-#endif
+
+#include "forms/application.h"
+#include "forms/timer.h"
 
 namespace setup {
 
-#ifdef _WIN32
 namespace {
 std::vector<std::pair<UINT_PTR, TTimer*>>& Live() {
   static std::vector<std::pair<UINT_PTR, TTimer*>> live;
@@ -24,44 +23,9 @@ void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
     }
 }
 }  // namespace
-#endif
-
-TTimer::TTimer() {
-  Application().RegisterTimer(this);
-  Restart();
-}
-
-TTimer::~TTimer() {
-  enabled_ = false;
-  Restart();
-  Application().UnregisterTimer(this);
-}
-
-void TTimer::SetEnabled(bool on) {
-  if (on == enabled_) return;
-  enabled_ = on;
-  Restart();
-}
-
-void TTimer::SetInterval(uint32_t ms) {
-  if (ms == interval_) return;
-  interval_ = ms;
-  Restart();
-}
-
-void TTimer::Tick() {
-  // Called from the system's timer procedure (through DispatchMessage) or the host's clock: no
-  // exception goes further.
-  try {
-    if (enabled_ && OnTimer) OnTimer(this);
-  } catch (...) {
-    Application().HandleException();
-  }
-}
 
 void TTimer::Restart() {
   DueMs = Application().NowMs() + interval_;
-#ifdef _WIN32
   auto& live = Live();
   if (id_) {
     ::KillTimer(nullptr, id_);
@@ -76,7 +40,6 @@ void TTimer::Restart() {
     id_ = ::SetTimer(nullptr, 0, interval_, TimerProc);
     if (id_) live.emplace_back(id_, this);
   }
-#endif
 }
 
 }  // namespace setup
