@@ -54,7 +54,7 @@ echo "product ${product_kib} KiB, left free $(avail_kib) KiB"
 
 before=$(state)
 start_setup '/s'
-answer_box Return >/dev/null || fail "upgrade: no message"
+answer_box Return 180 >/dev/null || fail "upgrade: no message"
 wait_setup 240
 check "upgrade: exit code" "$?" 16
 after=$(state)

@@ -56,7 +56,7 @@ printf 'earlier bytes' >"$first"
 before=$(state)
 clear_fixture_log
 start_setup '/s'
-answer_box Return >/dev/null || fail "upgrade: no message"
+answer_box Return 180 >/dev/null || fail "upgrade: no message"
 wait_setup 240
 check "upgrade: exit code" "$?" 16
 after=$(state)

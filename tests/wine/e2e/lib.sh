@@ -211,11 +211,12 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click "${4:-1}" >/dev/null 2>&1
   sleep 0.5
 }
-# answer_box <key>: waits for the message box and answers it with a key (Return, y, n, Escape).
+# answer_box <key> [timeout s]: waits for the message box (60 s unless told) and answers it with a key
+# (Return, y, n, Escape).
 # Prints the box's window id.
 answer_box() {
   local id
-  id=$(wait_window 'MsgBoxForm' 60) || return 1
+  id=$(wait_window 'MsgBoxForm' "${2:-60}") || return 1
   sleep 0.5
   xdotool key --window "$id" "$1" >/dev/null 2>&1
   echo "$id"
