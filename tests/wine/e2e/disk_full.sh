@@ -25,6 +25,11 @@ if ! mount -t tmpfs -o size=64m,mode=0777 tmpfs "$mnt" 2>/dev/null; then
 fi
 mounted=yes
 ln -s "$mnt" "$WINEPREFIX/dosdevices/t:"
+# The wineserver opens the files its programs write; in the 32-bit lane it lives in the mount
+# namespace of the wine command that started it, which does not see a drive mounted since. End it:
+# the next wine command starts one that sees the drive.
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
 
 # The product's files (without the filler) with their digests, and the registry keys the setup
 # writes.

@@ -26,12 +26,22 @@ SETUP_EXE=$work/setup.exe PRODUCT_DIR=$work/product
 [ "$(head -c 2 "$SETUP_EXE")" == MZ ] || { echo "not a Windows program: $SETUP_EXE" >&2; exit 1; }
 ln -sfn "$drive" "$WINEPREFIX/dosdevices/e:"
 
+# The wineserver opens the files its programs write; in the 32-bit lane it lives in the mount
+# namespace of the wine command that started it, which keeps the drive as it was then. So every
+# change of the drive ends the running wineserver, and the next wine command starts one that sees it.
+new_wineserver() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+}
+
+new_wineserver
 mount -t tmpfs -o size=12m tmpfs "$drive"
 start_setup '/s /d=E:\App'
 answer_box Return >/dev/null || fail "12 MiB: no message box"
 wait_setup 120
 check "12 MiB: exit code" "$?" 7
 check "12 MiB: nothing written" "$(find "$drive" -mindepth 1 -print)" ""
+new_wineserver
 umount "$drive"
 
 mount -t tmpfs -o size=24m tmpfs "$drive"
