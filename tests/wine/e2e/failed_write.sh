@@ -55,10 +55,14 @@ printf 'earlier bytes' >"$first"
 
 before=$(state)
 clear_fixture_log
-start_setup '/s'
-answer_box Return 180 >/dev/null || fail "upgrade: no message"
-wait_setup 240
+# Nobody answers: the message box closes by itself after its 30 seconds; the log tells what it said.
+run_setup '/s /log=C:\upgrade.log' 300
 check "upgrade: exit code" "$?" 16
+victim_win=${listed[$((${#listed[@]} / 2))]}
+ulog=$(tail -c +4 "$drive_c/upgrade.log" 2>/dev/null | tr -d '\r' | cut -c22-)
+check "upgrade: the message names the file" \
+  "$(grep '^message: ' <<<"$ulog" | grep -cF "${victim_win##*\\}")" 1
+check "upgrade: the log ends with the code" "$(tail -n1 <<<"$ulog")" "exit code: WriteFailed (16)"
 after=$(state)
 check "upgrade: files, settings, manifest and registration as they were" "$after" "$before"
 [ "$after" == "$before" ] || diff <(echo "$before") <(echo "$after") >&2
