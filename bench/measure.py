@@ -8,7 +8,8 @@ round that is not counted, BENCH_PAIRS counted rounds (at least 5). Each run is 
 timed from outside: wall seconds, CPU seconds (user + system, from wait4) and peak resident memory
 (the largest process of the run, from wait4). A ratio is taken round by round, ours over theirs,
 so that a machine whose speed drifts during the run still compares like with like; the table
-shows the median and the minimum of those ratios.
+shows the median and the minimum of those ratios. BENCH_ONLY=install stops after the install rows
+(the install time with and without the pause, and its memory).
 
 Exit status: 0 the table was printed (targets met or not: the table says which); 1 a run failed or
 an install did not install what it should (the run's output is shown); 2 bad usage.
@@ -186,6 +187,10 @@ def main():
                  f"<= 1x: Packed {packed_size / MIB:.1f} + Unpacked {unpacked_size / MIB:.1f}"
                  f" + wine start-up {wine_start / MIB:.1f} + 8 MiB = {bound / MIB:.1f} MiB",
                  "yes" if peak <= bound else "NO"))
+
+    if os.environ.get("BENCH_ONLY") == "install":
+        print_table(rows, rounds, packed_size, unpacked_size)
+        return 0
 
     # Build the installer from the folder; and the same archive through xz -9.
     commands = p("commands.txt")

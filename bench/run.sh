@@ -6,6 +6,8 @@
 # usage: bench/run.sh            (from anywhere; needs scripts/bootstrap.sh --bench first)
 #   BENCH_PAIRS=N   counted rounds per comparison (default 5; fewer make a trial, not a figure)
 #   BENCH_KEEP=1    keep the work folder (corpus, packages, installers) and print where it is
+#   BENCH_ONLY=install  only the install rows (time with and without the pause, memory): a few
+#                   minutes instead of the whole table
 # Builds what it measures: the native packtool and bench_decode, the x86_64 stub as configured in
 # build/win64 (the shipped extraction pause) and again with SETUP_EXTRACT_PAUSE_MS=0 in
 # build/bench-win64-pause0, and the i686 stub (its size only). Takes about 35 minutes on 2 cores.
