@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli.h"
+#include "command_file.h"
 #include "file_io.h"
 #include "package/archive_format.h"
 #include "platform/codepage.h"
@@ -12,6 +13,7 @@
 #include "product_scan.h"
 #include "tool_error.h"
 #include "tool_platform.h"
+#include "version_text.h"
 
 namespace packtool {
 namespace {
@@ -36,9 +38,10 @@ void CheckDictionary(const std::string& option, const std::string& value) { Dict
 
 const ArgumentEntry kArguments[] = {{"<product-dir>", "the product folder"}};
 const OptionEntry kOptions[] = {
-    {"--version", "<text>", "the package's version, at most 15 bytes in the code page", true},
+    {"--version", "<n[.n[.n[.n]]]>", "the package's version: 1 to 4 numbers 0-65535 separated by dots, at most 15 "
+     "characters", true},
     {"-o", "<package>", "the package file to write", true},
-    {"--commands", "<file>", "the install command list, stored as its bytes are"},
+    {"--commands", "<file>", "the install command list (code page, UTF-8 or UTF-16; '#' lines are comments)"},
     {"--mtime", "<unix-seconds>", "the time of every record (else SOURCE_DATE_EPOCH, else each file's own)", false,
      false, CheckMtime},
     {"--dict", "<size>", "LZMA dictionary size, default 64M (suffixes K, M, G), 4K..128M", false, false,
@@ -51,8 +54,9 @@ const OptionEntry kOptions[] = {
 const CommandTable kBuildCommand = {
     "build", kArguments, kOptions,
     "Packs the product folder (subfolders InstallDir, Common Files, Fonts, Program Files,\n"
-    "System32, Windows, one per folder macro) and the command list (bytes as given) into a\n"
-    "package. Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"};
+    "System32, Windows, one per folder macro) and the command list into a package. The list\n"
+    "is stored in the package's code page without its comments (docs/commands.md).\n"
+    "Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"};
 
 Bytes BuildPackage(const BuildOptions& options) {
   const std::u16string versionText = setup::FromUtf8(options.version);
@@ -60,6 +64,7 @@ Bytes BuildPackage(const BuildOptions& options) {
   if (setup::FromCodePage(options.codePage, version) != versionText)
     throw ToolError(kExitBadProduct, "code page " + std::to_string(options.codePage) + " cannot carry the version");
   if (version.size() > 15) throw ToolError(kExitBadProduct, "version over 15 bytes: " + options.version);
+  RequireVersion("--version", options.version);
 
   ScanOptions scan;
   scan.codePage = options.codePage;
@@ -67,7 +72,13 @@ Bytes BuildPackage(const BuildOptions& options) {
   std::vector<ProductFile> found = ScanProduct(options.productDir, scan);
 
   Bytes commands;
-  if (options.commandsFile) commands = ReadWholeFile(*options.commandsFile);
+  if (options.commandsFile) {
+    const Bytes file = options.commandsBytes ? *options.commandsBytes : ReadWholeFile(*options.commandsFile);
+    const PackedCommands packed =
+        PackCommandFile(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), options.codePage,
+                        PathText(*options.commandsFile));
+    commands.assign(packed.bytes.begin(), packed.bytes.end());
+  }
 
   // The archive goes to the encoder as it is read: no copy of the product is held in memory.
   const uint32_t fileCount = static_cast<uint32_t>(found.size());

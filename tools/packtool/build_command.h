@@ -13,8 +13,10 @@ namespace packtool {
 
 struct BuildOptions {
   std::filesystem::path productDir;
-  std::optional<std::filesystem::path> commandsFile;
-  std::string version;  // UTF-8; stored in the code page
+  std::optional<std::filesystem::path> commandsFile;  // the vendor's command list (command_file.h)
+  // Its bytes when the caller has read them already (make-setup checks the bytes it packs).
+  std::optional<Bytes> commandsBytes;
+  std::string version;  // UTF-8, version_text.h; stored in the code page
   std::filesystem::path output;
   std::optional<uint64_t> fixedTime;  // FILETIME for every record
   uint32_t dictionarySize = kDefaultDictionarySize;
@@ -22,7 +24,8 @@ struct BuildOptions {
   ProgressFn progress;
 };
 
-// Builds the package bytes; throws ToolError.
+// Builds the package bytes; throws ToolError (kExitUsage for a version that is none, kExitBadProduct
+// for a command line the code page cannot carry, naming its file and line).
 Bytes BuildPackage(const BuildOptions& options);
 
 extern const CommandTable kBuildCommand;

@@ -9,9 +9,11 @@
 #include "archive_reader.h"
 #include "base/string_list.h"
 #include "cli.h"
+#include "command_file.h"
 #include "file_io.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
+#include "printable.h"
 #include "platform/text.h"
 #include "product_scan.h"
 #include "session/folder_macros.h"
@@ -53,21 +55,6 @@ std::u16string PathKey(std::u16string_view text) {
   return setup::AnsiUpperCase(key);
 }
 
-// Valid UTF-8 holding at least one multi-byte sequence.
-bool LooksLikeUtf8(std::string_view bytes) {
-  bool multiByte = false;
-  for (size_t i = 0; i < bytes.size();) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > bytes.size() || (n == 2 && c < 0xC2)) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    multiByte |= n > 1;
-    i += n;
-  }
-  return multiByte;
-}
-
 class Checker {
  public:
   explicit Checker(const PackageContents& contents) : contents_(contents) {
@@ -77,16 +64,25 @@ class Checker {
 
   CheckReport Run() {
     const std::string_view bytes = contents_.commandBytes;
-    const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
-    if (!bom && contents_.codePage != setup::kCodePageUtf8 && LooksLikeUtf8(bytes)) {
-      Add(0, CheckSeverity::Warning, CheckKind::CodePage,
-          "the list looks like UTF-8 without a byte-order mark; the setup reads it in code page " +
-              std::to_string(contents_.codePage));
+    std::vector<CommandFileLine> lines;
+    if (contents_.vendorFile) {
+      // As packtool build reads it: UTF-8 without a mark is recognised and converted.
+      lines = DecodeCommandFile(bytes, contents_.codePage).lines;
+    } else {
+      // As the setup reads a package's list.
+      const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+      if (!bom && contents_.codePage != setup::kCodePageUtf8 && IsUtf8WithNonAscii(bytes)) {
+        Add(0, CheckSeverity::Warning, CheckKind::CodePage,
+            "the list looks like UTF-8 without a byte-order mark; the setup reads it in code page " +
+                std::to_string(contents_.codePage) + " (packtool build converts such a file)");
+      }
+      setup::TStringList list;
+      list.LoadFromBytes(bytes, contents_.codePage);
+      size_t number = 0;
+      for (const std::u16string& text : list.Lines()) lines.push_back({++number, text});
     }
-    setup::TStringList lines;
-    lines.LoadFromBytes(bytes, contents_.codePage);
-    report_.lines = static_cast<size_t>(lines.Count());
-    for (int i = 0; i < lines.Count(); ++i) CheckLine(static_cast<size_t>(i) + 1, lines[i]);
+    report_.lines = lines.size();
+    for (const CommandFileLine& line : lines) CheckLine(line.number, line.text);
     return std::move(report_);
   }
 
@@ -99,9 +95,11 @@ class Checker {
 
   void CheckLine(size_t number, const std::u16string& text) {
     line_ = number;
-    if (setup::Trim(text).empty()) return;  // blank lines do nothing, and mean nothing
+    // Blank lines and '#' comments: packing drops them, and the setup would skip them.
+    if (IsCommentLine(text)) return;
     CheckCodePage(text);
     const setup::InstallCommand command = setup::ParseInstallCommand(text);
+    CheckNul(text, command);
     const size_t bar = text.find(u'|');
     const std::u16string_view arguments =
         bar == std::u16string::npos ? std::u16string_view() : std::u16string_view(text).substr(bar + 1);
@@ -121,14 +119,26 @@ class Checker {
   // Every character must survive the way to the code page and back: commands reach the registry,
   // links and process starts as ANSI text.
   void CheckCodePage(const std::u16string& text) {
-    const std::u16string back =
-        setup::FromCodePage(contents_.codePage, setup::ToCodePage(contents_.codePage, text));
-    if (back == text) return;
-    size_t at = 0;
-    while (at < text.size() && at < back.size() && text[at] == back[at]) ++at;
+    const size_t column = FirstUncarriedColumn(text, contents_.codePage);
+    if (column == 0) return;
     Error(CheckKind::CodePage, "code page " + std::to_string(contents_.codePage) +
-                                   " cannot carry this text (from column " + std::to_string(at + 1) +
+                                   " cannot carry this text (from column " + std::to_string(column) +
                                    "); the setup sees '?' or U+FFFD there");
+  }
+
+  // Registry names, paths and command lines reach Windows as NUL-terminated text: Windows takes
+  // a field only up to a NUL, so the setup would write another key or start another program than
+  // the line says.
+  void CheckNul(const std::u16string& text, const setup::InstallCommand& command) {
+    const size_t nul = text.find(u'\0');
+    if (nul == std::u16string::npos) return;
+    std::string what = "a NUL character (column " + std::to_string(nul + 1) + "): Windows reads the text only up to it";
+    if (const auto* reg = std::get_if<setup::WriteRegCommand>(&command)) {
+      const size_t inKey = reg->subKey.find(u'\0');
+      if (inKey != std::u16string::npos)
+        what += "; the setup writes to the key \"" + U8(reg->rootName) + "\\" + U8(reg->subKey.substr(0, inKey)) + "\"";
+    }
+    Error(CheckKind::NulCharacter, what);
   }
 
   void NotACommandFinding(const setup::NotACommand& none, const std::u16string& text) {
@@ -331,6 +341,7 @@ const char* KindName(CheckKind kind) {
     case CheckKind::QuotedProgram: return "quoted-program";
     case CheckKind::CodePage: return "code-page";
     case CheckKind::SharedKey: return "shared-key";
+    case CheckKind::NulCharacter: return "nul-character";
   }
   return "?";
 }
@@ -338,8 +349,10 @@ const char* KindName(CheckKind kind) {
 std::string FormatCheckReport(const CheckReport& report, const std::string& source) {
   std::string out;
   for (const CheckFinding& f : report.findings) {
-    out += source + ":" + std::to_string(f.line) + ": " + SeverityName(f.severity) + " [" + KindName(f.kind) +
-           "]: " + f.message + "\n";
+    // Messages quote the list's text, which may hold any character: escaped, so that every
+    // finding stays one line and no control sequence reaches the terminal.
+    out += Printable(source) + ":" + std::to_string(f.line) + ": " + SeverityName(f.severity) + " [" +
+           KindName(f.kind) + "]: " + Printable(f.message) + "\n";
   }
   const size_t errors = report.Errors();
   const size_t warnings = report.Warnings();
@@ -374,6 +387,7 @@ PackageContents ProductContents(const std::filesystem::path& productDir, const s
                                 unsigned codePage) {
   PackageContents contents;
   contents.codePage = codePage;
+  contents.vendorFile = true;
   ScanOptions scan;
   scan.codePage = codePage;
   for (const ProductFile& file : ScanProduct(productDir, scan)) contents.recordNames.push_back(file.name);
@@ -424,7 +438,8 @@ int RunCheckCommand(int argc, char** argv) {
   }
 
   const CheckReport report = CheckCommands(contents);
-  std::fputs(FormatCheckReport(report, source).c_str(), stdout);
+  const std::string text = FormatCheckReport(report, source);
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return report.Passed() ? kExitOk : kExitCheckFailed;
 }
 

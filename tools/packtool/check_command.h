@@ -9,6 +9,8 @@
 // a macro left as literal text, a program expected to be on the machine already, a program field
 // with a blank that is quoted as one path, a file that looks like UTF-8 while the setup reads
 // code page 936, a registry write into a key that Windows or other programs share. A list with warnings only passes.
+// Blank lines and lines whose first character other than blanks is '#' are comments.
+// The kinds' names are the rules of docs/commands.md ("Check findings").
 //
 // `make-setup` runs CheckCommands on the package it is about to embed and stops when the report
 // has an error, unless --force is given.
@@ -31,6 +33,9 @@ struct PackageContents {
   std::vector<std::string> recordNames;  // ANSI bytes, "$InstallDir\QnMgr.exe"
   std::string commandBytes;              // the command list exactly as the package carries it
   unsigned codePage = 936;               // code page of both
+  // commandBytes are the vendor's file (command_file.h), not a package's list: read as build
+  // reads it (UTF-8 without a mark recognised), line numbers of the file, comments included.
+  bool vendorFile = false;
 };
 
 enum class CheckSeverity { Error, Warning };
@@ -49,6 +54,7 @@ enum class CheckKind {
   QuotedProgram,   // a program alone whose field holds a blank: quoted as one path (warning)
   CodePage,        // text that the code page cannot carry, or a file that looks like UTF-8
   SharedKey,       // WRITEREG into a key Windows or other programs share: uninstall removes the value only (warning)
+  NulCharacter,    // a NUL in the line: Windows reads the field only up to it
 };
 
 struct CheckFinding {
@@ -75,6 +81,7 @@ PackageContents PackageFileContents(const std::filesystem::path& package, unsign
 PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codePage);
 // The same for package bytes in memory; `what` names them in an error.
 PackageContents PackageBytesContents(const std::vector<uint8_t>& package, const std::string& what, unsigned codePage);
+// A product folder's: commandBytes are the vendor's file (vendorFile).
 PackageContents ProductContents(const std::filesystem::path& productDir, const std::filesystem::path& commands,
                                 unsigned codePage);
 
@@ -83,7 +90,8 @@ const char* SeverityName(CheckSeverity severity);
 const char* KindName(CheckKind kind);
 
 // One line per finding, "<source>:<line>: error [unknown-keyword]: <message>", then a summary
-// line ("3 errors, 1 warning in 12 lines").
+// line ("3 errors, 1 warning in 12 lines"). Control characters of the source and the messages are
+// escaped (printable.h), so the text holds no NUL and no line break but the ends of its lines.
 std::string FormatCheckReport(const CheckReport& report, const std::string& source);
 
 extern const CommandTable kCheckCommand;

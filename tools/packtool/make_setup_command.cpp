@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "resource_edits.h"
 #include "tool_error.h"
 #include "tool_platform.h"
+#include "version_text.h"
 
 
 namespace packtool {
@@ -66,6 +68,7 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   Bytes package;
   std::string what;
   setup::Md5Digest checkedStub{};
+  std::optional<Bytes> commandFile;  // the vendor's command list, as read once for packing and check
   if (!options.package) {
     {
       Bytes file = ReadWholeFile(options.stub);
@@ -75,6 +78,7 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
     BuildOptions build;
     build.productDir = *options.productDir;
     build.commandsFile = options.commandsFile;
+    if (options.commandsFile) commandFile = build.commandsBytes = ReadWholeFile(*options.commandsFile);
     build.version = options.version;
     package = BuildPackage(build);
     what = "the package of " + PathText(*options.productDir);
@@ -93,11 +97,19 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   UnpackBytes(package, what, unpacked);
 
   // The command list is checked before it ships, as packtool check does: an error stops
-  // make-setup unless --force; findings are reported either way (on standard error).
-  const CheckReport report = CheckCommands(UnpackedContents(unpacked, kPackageCodePage));
-  if (!report.findings.empty()) std::cerr << FormatCheckReport(report, what);
+  // make-setup unless --force; findings are reported either way (on standard error). A list
+  // packed here is checked as the vendor's file, so findings name its lines.
+  PackageContents contents = UnpackedContents(unpacked, kPackageCodePage);
+  std::string source = what;
+  if (commandFile) {
+    contents.commandBytes.assign(commandFile->begin(), commandFile->end());
+    contents.vendorFile = true;
+    source = PathText(*options.commandsFile);
+  }
+  const CheckReport report = CheckCommands(contents);
+  if (!report.findings.empty()) std::cerr << FormatCheckReport(report, source);
   if (!report.Passed() && !options.force)
-    throw ToolError(kExitCheckFailed, what + ": the command list has errors (packtool check; --force makes the setup anyway)");
+    throw ToolError(kExitCheckFailed, source + ": the command list has errors (packtool check; --force makes the setup anyway)");
 
   const std::string versionBytes(unpacked.header.Version, strnlen(unpacked.header.Version, sizeof(unpacked.header.Version)));
   VersionTexts texts;
@@ -121,7 +133,7 @@ const OptionEntry kOptions[] = {
     {"-o", "<setup.exe>", "the setup to write", true},
     {"--package", "<package>", "the package to carry (instead of a product folder)"},
     {"--commands", "<file>", "with a product folder: its command list, as for build"},
-    {"--version", "<text>", "with a product folder: the package's version, as for build"},
+    {"--version", "<n[.n[.n[.n]]]>", "with a product folder: the package's version, as for build"},
     {"--icon", "<file.ico>", "replaces the application icon"},
     {"--company", "<text>", "the version resource's CompanyName"},
     {"--description", "<text>", "the version resource's FileDescription"},
@@ -163,6 +175,7 @@ int RunMakeSetupCommand(int argc, char** argv) {
   if (!options.package && !options.productDir)
     throw ToolError(kExitUsage, "make-setup: --package or a product folder is missing");
   if (options.productDir && !haveVersion) throw ToolError(kExitUsage, "make-setup: --version is missing");
+  if (options.productDir) RequireVersion("--version", options.version);  // before the stub is read
   if (options.signCert.has_value() != options.signKey.has_value())
     throw ToolError(kExitUsage, "make-setup: --sign-cert and --sign-key go together");
   if (options.timestampUrl && !options.signCert) throw ToolError(kExitUsage, "make-setup: --timestamp needs --sign-cert");

@@ -9,6 +9,7 @@
 #include "list_command.h"
 #include "package/archive_format.h"
 #include "package/md5.h"
+#include "printable.h"
 #include "tool_error.h"
 #include "uninstall_preview.h"
 #include "tool_platform.h"
@@ -59,7 +60,9 @@ void JsonValues(JsonWriter& json, const std::vector<PlannedValue>& values) {
 
 std::string FormatPlanText(const InstallPlan& plan, const std::string& package) {
   std::string out;
-  auto line = [&](const std::string& text) { out += text + "\n"; };
+  // Paths, values and command lines come from the package and may hold any character: each
+  // line is escaped (printable.h), so none can break a line or reach the terminal as control.
+  auto line = [&](const std::string& text) { out += Printable(text) + "\n"; };
   line("Plan of " + package + ": the " + (plan.x64 ? "64" : "32") +
        "-bit setup, unattended (\"/s\"), on a fresh machine");
   line("Install folder: " + plan.installPath);

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/shell_folders.h"
+#include "printable.h"
 #include "settings/key_meaning.h"
 #include "uninstall/manifest.h"
 #include "uninstall/removal.h"
@@ -31,7 +32,7 @@ class PlanShellFolders : public setup::IShellFolders {
 
 void Section(std::string& out, const std::string& title, const std::vector<std::string>& lines) {
   out += "  " + title + " (" + std::to_string(lines.size()) + "):\n";
-  for (const std::string& line : lines) out += "    " + line + "\n";
+  for (const std::string& line : lines) out += "    " + Printable(line) + "\n";
 }
 
 void Array(JsonWriter& json, const char* key, const std::vector<std::string>& lines) {

@@ -161,6 +161,41 @@ TEST(CheckCommands, TextEncodingOfTheWholeList) {
   EXPECT_EQ(report.findings[0].severity, E);
 }
 
+// A vendor's file: UTF-8 without a mark read as UTF-8, comments skipped, lines of the file.
+TEST(CheckCommands, AVendorsFileIsReadAsBuildReadsItWithItsOwnLineNumbers) {
+  PackageContents c = Contents("# links\n\nCreateShortCut|$InstallDir\\a.exe|$Desktop\\卸载.lnk\n"
+                               "   # WinExec|x\nWinExex|$InstallDir\\a.exe\n");
+  c.vendorFile = true;
+  const CheckReport report = CheckCommands(c);
+  ASSERT_EQ(report.findings.size(), 1u) << FormatCheckReport(report, "cmds.txt");
+  EXPECT_EQ(report.findings[0].line, 5u);
+  EXPECT_EQ(report.findings[0].kind, CheckKind::UnknownKeyword);
+  EXPECT_EQ(report.lines, 5u);
+}
+
+// A NUL ends the text Windows is given; control bytes reach the report only escaped.
+TEST(CheckCommands, NulIsAnErrorAndNoControlByteIsPrintedRaw) {
+  using namespace std::string_literals;
+  const std::string list = "WriteReg|HKEY_LOCAL_MACHINE\\Software\\A\0B|N|REG_SZ|x\r\n"s +
+                           "WinExec|$InstallDir\\a.exe|-x \x1b[2J\r\n" +
+                           "WriteReg|HKEY_LOCAL_MACHINE\\Software\\S|N|REG_SZ|a\0b\r\n"s +
+                           "\x1b]0;title\x07" "Bogus|x\r\n";
+  const CheckReport report = CheckCommands(Contents(list));
+  ASSERT_EQ(report.findings.size(), 3u) << FormatCheckReport(report, "l");
+  EXPECT_EQ(report.findings[0].kind, CheckKind::NulCharacter);
+  EXPECT_EQ(report.findings[0].line, 1u);
+  EXPECT_NE(report.findings[0].message.find("the setup writes to the key \"HKEY_LOCAL_MACHINE\\Software\\A\""),
+            std::string::npos) << report.findings[0].message;
+  EXPECT_EQ(report.findings[1].kind, CheckKind::NulCharacter);
+  EXPECT_EQ(report.findings[1].line, 3u);
+  EXPECT_EQ(report.findings[2].kind, CheckKind::UnknownKeyword);
+  const std::string text = FormatCheckReport(report, "l\x1b.txt");
+  for (char ch : text) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << static_cast<int>(ch);
+  EXPECT_NE(text.find("l\\x1b.txt:4: error [unknown-keyword]: unknown keyword \"\\x1b]0;title\\x07Bogus\""),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("3 errors, 0 warnings in 4 lines\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace packtool
 
@@ -225,6 +260,13 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
   const std::string example = "'" EXAMPLE_PACKAGE "'";
   const std::string product = "'" + (dir / "product").string() + "'";
   const std::string broken = "'" + (dir / "broken.txt").string() + "'";
+  // Written the Linux way: UTF-8 without a mark, comments; a NUL and an escape sequence further on.
+  std::ofstream(dir / "vendor.txt", std::ios::binary)
+      << "# Ostravin\n\nCreateShortCut|$InstallDir\\a.exe|$Desktop\\奥斯特拉文.lnk\n"
+      << std::string("WriteReg|HKEY_CURRENT_USER\\Software\\A\0B\n", 40) << "WinExex|\x1b[2J\n";
+  std::ofstream(dir / "carried.txt", std::ios::binary) << "# c\nWriteReg|HKEY_CURRENT_USER\\S|N|REG_SZ|\xF0\x9F\x98\x80\n";
+  const std::string vendor = "'" + (dir / "vendor.txt").string() + "'";
+  const std::string out = "'" + (dir / "out.pkg").string() + "'";
 
   const struct {
     std::string args;
@@ -234,6 +276,17 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
       {"check " + example, kExitOk, "0 errors, 0 warnings in 12 lines\n"},
       {"check " + product + " --commands " + broken, kExitCheckFailed,
        "broken.txt:2: error [unknown-keyword]: unknown keyword \"WinExex\""},
+      {"check " + product + " --commands " + vendor, kExitCheckFailed,
+       "vendor.txt:4: error [nul-character]: a NUL character (column 38)"},
+      {"check " + product + " --commands " + vendor, kExitCheckFailed,
+       "vendor.txt:5: error [unknown-keyword]: unknown keyword \"WinExex\""},
+      {"check " + product + " --commands " + vendor, kExitCheckFailed, "2 errors, 0 warnings in 5 lines\n"},
+      {"build " + product + " --commands '" + (dir / "carried.txt").string() + "' --version 1 -o " + out,
+       kExitBadProduct, "carried.txt:2: code page 936 cannot carry this text"},
+      {"build " + product + " --version 'v1.2 beta' -o " + out, kExitUsage,
+       "--version \"v1.2 beta\": \"v1\" is not a number"},
+      {"make-setup --stub none.exe " + product + " --version 1.2.3.4.5 -o " + out, kExitUsage,
+       "--version \"1.2.3.4.5\": more than 4 numbers"},
       {"check " + product, kExitUsage, "needs --commands"},
       {"check " + example + " --commands " + broken, kExitUsage, "goes with a product folder"},
       {"check '" + (dir / "none.pkg").string() + "' --commands " + broken, kExitUnreadable, "cannot open"},
@@ -252,6 +305,7 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
     const Outcome o = RunTool(c.args);
     EXPECT_EQ(o.code, c.code) << c.args << "\n" << o.out;
     EXPECT_NE(o.out.find(c.output), std::string::npos) << c.args << "\n" << o.out;
+    for (char ch : o.out) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << c.args << "\n" << o.out;
   }
   fs::remove_all(dir);
 }

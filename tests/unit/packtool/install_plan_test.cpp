@@ -203,7 +203,7 @@ TEST(PlanOutput, TextAndJsonCarryTheSameItems) {
   const std::string text = FormatPlanText(plan, "p.pkg");
   for (const char* part : {"Install folder: C:\\Program Files (x86)\\Corbelwick\\\n",
                            "  C:\\Program Files (x86)\\Corbelwick\\QnMgr.exe  7 bytes  2020-01-01 00:00:00 UTC\n",
-                           "  HKEY_LOCAL_MACHINE\\S\\Q\n    Say = REG_SZ \"a \"quoted\"\ttab\"\n",
+                           "  HKEY_LOCAL_MACHINE\\S\\Q\n    Say = REG_SZ \"a \"quoted\"\\x09tab\"\n",
                            "    NoModify = REG_DWORD 1\n", "  C:\\Users\\User\\Desktop\\O.lnk\n",
                            "shown, not waited for: C:\\Program Files (x86)\\Corbelwick\\Pellinor\\PellinorSetup.exe\n",
                            "[BaseInfo] HardwareID = {getVireoUUID}-{gethardid}\n", "  [RegPath]\n",

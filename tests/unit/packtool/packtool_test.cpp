@@ -90,7 +90,8 @@ class Packtool : public ::testing::Test {
   fs::path dir_, product_, commands_;
 };
 
-// list shows the command list as the setup parses it, line by line, in the package's code page.
+// list shows the command list as the setup parses it, line by line, in the package's code page
+// (the blank line is a comment, which packing drops).
 TEST_F(Packtool, ListNumbersTheParsedCommandsAndMarksLinesTheSetupSkips) {
   // "快捷方式" in code page 936 (BF EC BD DD B7 BD CA BD), listed in UTF-8.
   WriteFile(commands_,
@@ -107,9 +108,8 @@ TEST_F(Packtool, ListNumbersTheParsedCommandsAndMarksLinesTheSetupSkips) {
       "   1  WRITEREG root=\"HKEY_LOCAL_MACHINE\" key=\"Software\\Corbelwick\\Setup\" value=\"InstallPath\" "
       "type=\"REG_SZ\" data=\"$InstallDir\"\n"
       "   2  CREATESHORTCUT target=\"$InstallDir\\QnMgr.exe\" link=\"$Desktop\\\xE5\xBF\xAB\xE6\x8D\xB7\xE6\x96\xB9\xE5\xBC\x8F.lnk\"\n"
-      "   3 !not a command: no \"|\"\n"
-      "   4 !not a command: unknown keyword \" WinExec\"\n"
-      "   5  UNINSTALL program=\"$InstallDir\\QnTray.exe\" parameters=\"-quit\"\n";
+      "   3 !not a command: unknown keyword \" WinExec\"\n"
+      "   4  UNINSTALL program=\"$InstallDir\\QnTray.exe\" parameters=\"-quit\"\n";
   EXPECT_NE(list.out.find(expected), std::string::npos) << list.out;
 }
 
@@ -127,7 +127,7 @@ TEST_F(Packtool, RoundTripThroughListVerifyAndExtract) {
       "$InstallDir\\readme.txt\t9\t2020-09-13 12:26:40.2500000 UTC\n"
       "$Common Files\\Corbelwick\\\xE5\x85\xB1\xE4\xBA\xAB.txt\t6\t2020-09-13 12:26:40.2500000 UTC\n"
       "$Windows\\x.dll\t100\t2020-09-13 12:26:40.2500000 UTC\n"
-      "Commands: " + std::to_string(ReadFile(commands_).size()) + " bytes\n";
+      "Commands: " + std::to_string(ReadFile(commands_).size() + 2) + " bytes\n";
   EXPECT_NE(list.out.find("Version: 2.5.1\nFileCount: 6\n"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("Stream: lc 3, lp 0, pb 2"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find(expected), std::string::npos) << list.out;
@@ -148,7 +148,8 @@ TEST_F(Packtool, RoundTripThroughListVerifyAndExtract) {
     EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec) << copy;
     EXPECT_EQ(a.st_mtim.tv_nsec, b.st_mtim.tv_nsec) << copy;
   }
-  EXPECT_EQ(ReadFile(out / "commands.txt"), ReadFile(commands_));
+  // The list as the package carries it: each line ended by CR LF (the file's last line has none).
+  EXPECT_EQ(ReadFile(out / "commands.txt"), ReadFile(commands_) + "\r\n");
 }
 
 TEST_F(Packtool, SameInputGivesByteIdenticalPackages) {

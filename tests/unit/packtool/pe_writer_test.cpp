@@ -451,3 +451,18 @@ TEST_F(MakeSetup, ACommandListWithAnErrorStopsItUnlessForced) {
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_TRUE(fs::exists(dir_ / "a.exe"));
 }
+
+// From a product folder the findings name the vendor's file and its lines (comments counted),
+// not the package packed from it.
+TEST_F(MakeSetup, FindingsOfAProductFolderNameTheCommandFileAndItsLines) {
+  fs::create_directories(dir_ / "product" / "InstallDir");
+  WriteBytes(dir_ / "product" / "InstallDir" / "a.exe", Bytes{'x'});
+  const std::string list = "# Ostravin\n\nCreateShortCut|$InstallDir\\a.exe|$Desktop\\奥斯特拉文.lnk\nWinExex|$InstallDir\\a.exe\n";
+  WriteBytes(dir_ / "cmds.txt", Bytes(list.begin(), list.end()));
+  const Outcome refused = Packtool("--stub " + Q(Fixture("fixture_x86_64.exe")) + " " + Q(dir_ / "product") +
+                                   " --commands " + Q(dir_ / "cmds.txt") + " --version 2.5 -o " + Q(dir_ / "a.exe"));
+  EXPECT_EQ(refused.code, packtool::kExitCheckFailed);
+  EXPECT_NE(refused.err.find("cmds.txt:4: error [unknown-keyword]"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("the package of"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ / "a.exe"));
+}
