@@ -411,7 +411,8 @@ const CommandTable kCheckCommand = {
     "Reads every command line with the setup's parser and reports, with line numbers,\n"
     "errors (the setup would skip the line, drop a field, write nothing or elsewhere, or\n"
     "start or link a file of the install folder that the package lacks) and warnings.\n"
-    "Checks a package's command list, or a product folder's with --commands.\n"};
+    "Checks a package's command list, or a product folder's with --commands (its file's\n"
+    "lines, comments counted). The rule in brackets is described in docs/commands.md.\n"};
 
 int RunCheckCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kCheckCommand, argc, argv);

@@ -7,8 +7,8 @@
 // a program of the install folder that the package does not contain, or turns text into '?'. A
 // warning is a line that the setup carries out as written but that is often not what was meant:
 // a macro left as literal text, a program expected to be on the machine already, a program field
-// with a blank that is quoted as one path, a file that looks like UTF-8 while the setup reads
-// code page 936, a registry write into a key that Windows or other programs share. A list with warnings only passes.
+// with a blank that is quoted as one path, a package's list that looks like UTF-8 while the setup
+// reads code page 936 (packtool build converts a vendor's UTF-8 file), a registry write into a key that Windows or other programs share. A list with warnings only passes.
 // Blank lines and lines whose first character other than blanks is '#' are comments.
 // The kinds' names are the rules of docs/commands.md ("Check findings").
 //
