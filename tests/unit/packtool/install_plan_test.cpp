@@ -195,6 +195,23 @@ TEST(PlanInstall, APackageTheSetupRefusesIsAnError) {
   }
 }
 
+// Values, links and command lines come from the package: an escape sequence in them reaches the
+// text only escaped, every line stays one line, and the plan goes on to its last line.
+TEST(PlanOutput, TextHoldsNoControlByteButTheLineEnds) {
+  const InstallPlan plan =
+      PlanInstall(Package("WriteReg|HKEY_LOCAL_MACHINE\\S\\Q|Say|REG_SZ|\x1b[2J\x1b]0;x\x07\r\n"
+                          "CreateShortCut|$InstallDir\\QnMgr.exe|$Desktop\\O.lnk|d\x1b[31m|\r\n"
+                          "WinExec|$InstallDir\\QnMgr.exe|-x \x1b[1m\r\n"),
+                  PlanOptions{});
+  const std::string text = FormatPlanText(plan, "p\x1b.pkg");
+  for (char c : text) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << static_cast<int>(c);
+  for (const char* part : {"Plan of p\\x1b.pkg:", "    Say = REG_SZ \"\\x1b[2J\\x1b]0;x\\x07\"\n",
+                           "    description: d\\x1b[31m\n", "\\QnMgr.exe\" -x \\x1b[1m\n",
+                           "Restart of Windows needed: no\n"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
+  }
+}
+
 TEST(PlanOutput, TextAndJsonCarryTheSameItems) {
   const InstallPlan plan =
       PlanInstall(Package("WriteReg|HKEY_LOCAL_MACHINE\\S\\Q|Say|REG_SZ|a \"quoted\"\ttab\r\n"
