@@ -46,7 +46,7 @@ const OptionEntry kOptions[] = {
      false, CheckMtime},
     {"--dict", "<size>", "LZMA dictionary size, default 64M (suffixes K, M, G), 4K..128M", false, false,
      CheckDictionary},
-    {"--codepage", "<n>", "code page of the record names and the version, default 936", false, false, CheckCodePage},
+    {"--codepage", "<n>", "code page of the record names, the version and the command list, default 936", false, false, CheckCodePage},
 };
 
 }  // namespace
