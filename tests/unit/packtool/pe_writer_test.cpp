@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +225,149 @@ TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
       Packtool("--stub " + Q(Fixture("plain_x86_64.exe")) + " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
   EXPECT_EQ(plain.code, packtool::kExitStubNoResources) << plain.err;
   EXPECT_NE(plain.err.find("no resource section"), std::string::npos) << plain.err;
+}
+
+// Hostile resource trees written over the resource section of a made setup (its headers kept;
+// the 2 MB package makes the section large): each is refused with exit code 20 at once, and
+// within a bounded address space. The shared trees would otherwise list a 1 MB datum once per
+// name, over a hundred thousand times.
+TEST_F(MakeSetup, RefusesSharedLoopingAndOverfullResourceTreesQuicklyInLittleMemory) {
+  std::string noise(2 << 20, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) {  // xorshift: bytes LZMA cannot shrink
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  WriteBytes(dir_ / "big.pkg", MakePackage("$InstallDir\\big.bin", noise, "1.0"));
+  const Outcome base = Packtool("--stub " + Q(Fixture("fixture_x86_64.exe")) + " --package " + Q(dir_ / "big.pkg") +
+                                " -o " + Q(dir_ / "base.exe"));
+  ASSERT_EQ(base.code, 0) << base.err;
+  const Bytes fixture = ReadBytes(dir_ / "base.exe");
+  const Headers h = ReadHeaders(fixture);
+  const Headers::Section* rsrc = nullptr;
+  for (const Headers::Section& sec : h.sections)
+    if (sec.name == ".rsrc") rsrc = &sec;
+  ASSERT_NE(rsrc, nullptr);
+  ASSERT_GE(h.resourceRva, rsrc->va);
+  const uint32_t treeAt = rsrc->rawOffset + (h.resourceRva - rsrc->va);
+  const uint32_t room = rsrc->rawSize - (h.resourceRva - rsrc->va);
+  ASSERT_GE(room, 2u << 20) << "the resource section is too small to show the fault";
+  constexpr uint32_t kSub = 0x80000000u;
+  // A tree written from offset 0 of the resource directory; the datum is the section's second half.
+  struct Tree {
+    Bytes bytes;
+    void Put16(uint32_t at, uint16_t v) {
+      if (bytes.size() < at + 2) bytes.resize(at + 2);
+      bytes[at] = static_cast<uint8_t>(v);
+      bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void Put32(uint32_t at, uint32_t v) {
+      Put16(at, static_cast<uint16_t>(v));
+      Put16(at + 2, static_cast<uint16_t>(v >> 16));
+    }
+    // A directory header at `at` with `count` numbered entries.
+    void Dir(uint32_t at, uint32_t count) {
+      Put32(at, 0);
+      Put16(at + 12, 0);
+      Put16(at + 14, static_cast<uint16_t>(count));
+    }
+    void Entry(uint32_t dir, uint32_t i, uint32_t id, uint32_t to) {
+      Put32(dir + 16 + i * 8, id);
+      Put32(dir + 16 + i * 8 + 4, to);
+    }
+    void Data(uint32_t at, uint32_t rva, uint32_t size) {
+      Put32(at, rva);
+      Put32(at + 4, size);
+      Put32(at + 8, 0);
+      Put32(at + 12, 0);
+    }
+  };
+  const uint32_t dataRva = h.resourceRva + room / 2, dataSize = room / 2 - 16;
+  // Root (one type) at 0, the type's name directory at 24; `names` entries from 40 on.
+  auto manyNames = [&](uint32_t names, auto leaf) {
+    Tree t;
+    t.Dir(0, 1);
+    t.Entry(0, 0, 10, kSub | 24);
+    t.Dir(24, names);
+    const uint32_t after = 40 + names * 8;
+    for (uint32_t i = 0; i < names; ++i) t.Entry(24, i, i + 1, leaf(t, i, after));
+    return t;
+  };
+  // Every name leads to one language directory (24 bytes) and its data entry.
+  const uint32_t sharedNames = std::min<uint32_t>(0xFFFF, (room / 2 - 40 - 40) / 8);
+  Tree sharedDir = manyNames(sharedNames, [&](Tree& t, uint32_t, uint32_t after) {
+    t.Dir(after, 1);
+    t.Entry(after, 0, 1033, after + 24);
+    t.Data(after + 24, dataRva, dataSize);
+    return kSub | after;
+  });
+  // Each name its own language directory, all leading to one data entry.
+  const uint32_t ownDirs = std::min<uint32_t>(0xFFFF, (room / 2 - 40 - 16) / 32);
+  Tree sharedData = manyNames(ownDirs, [&](Tree& t, uint32_t i, uint32_t after) {
+    const uint32_t dataAt = after + ownDirs * 24;
+    t.Dir(after + i * 24, 1);
+    t.Entry(after + i * 24, 0, 1033, dataAt);
+    t.Data(dataAt, dataRva, dataSize);
+    return kSub | (after + i * 24);
+  });
+  // Each name its own language directory and data entry, all covering the same bytes.
+  const uint32_t ownEntries = std::min<uint32_t>(0xFFFF, (room / 2 - 40) / 48);
+  Tree overlapping = manyNames(ownEntries, [&](Tree& t, uint32_t i, uint32_t after) {
+    const uint32_t at = after + i * 40;
+    t.Dir(at, 1);
+    t.Entry(at, 0, 1033, at + 24);
+    t.Data(at + 24, dataRva, dataSize);
+    return kSub | at;
+  });
+  // A name directory whose entry leads back to the type's own name directory.
+  Tree loop = manyNames(1, [&](Tree&, uint32_t, uint32_t) { return kSub | 24; });
+  // A language directory that leads back to the root.
+  Tree loopUp = manyNames(1, [&](Tree& t, uint32_t, uint32_t after) {
+    t.Dir(after, 1);
+    t.Entry(after, 0, 1033, kSub | 0);
+    return kSub | after;
+  });
+  // A type directory near the section's end that counts 65535 entries.
+  Tree overfull;
+  overfull.Dir(0, 1);
+  overfull.Entry(0, 0, 10, kSub | (room - 64));
+  overfull.Dir(room - 64, 0xFFFF);
+
+  struct Case {
+    const char* name;
+    const Tree& tree;
+    const char* message;
+  } cases[] = {
+      {"a language directory shared by every name", sharedDir, "a directory reached twice"},
+      {"a data entry shared by every name", sharedData, "a data entry reached twice"},
+      {"data entries covering the same bytes", overlapping, "resource data larger than the file"},
+      {"a name directory that loops", loop, "a directory reached twice"},
+      {"a language directory leading to the root", loopUp, "a fourth directory level"},
+      {"more entries than the section holds", overfull, "more entries than the resource section can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.tree.bytes.size(), room);
+    Bytes stub = fixture;
+    std::copy(c.tree.bytes.begin(), c.tree.bytes.end(), stub.begin() + treeAt);
+    WriteBytes(dir_ / "hostile.exe", stub);
+    // 512 MiB of address space, where the sanitizers (which reserve far more) are not in the way.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 524288; ";
+#endif
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = RunShell(limit + "'" PACKTOOL_PATH "' make-setup --stub " + Q(dir_ / "hostile.exe") +
+                               " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(o.code, packtool::kExitBadStub) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  }
 }
 
 TEST_F(MakeSetup, RefusesBadArgumentsPackagesAndIcons) {
