@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct PackageContents {
   std::vector<std::string> recordNames;  // ANSI bytes, "$InstallDir\QnMgr.exe"
   std::string commandBytes;              // the command list exactly as the package carries it
   unsigned codePage = 936;               // code page of both
+  // The package's version (header bytes in the code page); none when unknown (a product folder
+  // checked without --version).
+  std::optional<std::string> version;
+  // The bytes of $InstallDir\Data\User.dat, the settings file, when the package has one.
+  std::optional<std::string> settingsBytes;
 };
 
 enum class CheckSeverity { Error, Warning };
@@ -49,6 +55,8 @@ enum class CheckKind {
   QuotedProgram,   // a program alone whose field holds a blank: quoted as one path (warning)
   CodePage,        // text that the code page cannot carry, or a file that looks like UTF-8
   SharedKey,       // WRITEREG into a key Windows or other programs share: uninstall removes the value only (warning)
+  NoUninstaller,   // no $InstallDir\unstall.exe, which the uninstall entry names (warning)
+  Upgrade,         // what the next version reads to recognise this installation is missing or differs (warning)
 };
 
 struct CheckFinding {

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "check_command.h"
+#include "package/extract_pause.h"
 #include "package/package.h"
 #include "pe_image.h"
 #include "pe_resources.h"
@@ -595,3 +598,122 @@ TEST_F(MakeSetup, ACommandListWithAnErrorStopsItUnlessForced) {
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_TRUE(fs::exists(dir_ / "a.exe"));
 }
+
+namespace {
+
+// The per-file pause: stored by --pause-ms as four bytes the setup reads (package/extract_pause.h),
+// nothing stored without it, refused outside 0..60000; plan of the made setup shows it.
+TEST_F(MakeSetup, PauseMsIsStoredInTheSetupAndPlanShowsIt) {
+  const fs::path stub = Fixture("fixture_i686.exe");
+  const std::string base = "--stub " + Q(stub) + " --package " + Q(package_);
+  struct Case {
+    const char* option;
+    std::optional<uint32_t> stored;
+    const char* plan;
+  } cases[] = {
+      {"", std::nullopt, "Pause after each file: the stub's build setting"},
+      {" --pause-ms 0", 0u, "Pause after each file: 0 ms (stored by make-setup --pause-ms)"},
+      {" --pause-ms 250", 250u, "Pause after each file: 250 ms"},
+      {" --pause-ms 60000", 60000u, "Pause after each file: 60000 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const Outcome made = Packtool(base + c.option + " -o " + Q(dir_ / "a.exe"));
+    ASSERT_EQ(made.code, 0) << made.err;
+    std::map<std::string, Bytes> resources = ResourceMap(ReadBytes(dir_ / "a.exe"));
+    const auto it = resources.find("FILE/PAUSEMS/1033");
+    if (!c.stored) {
+      EXPECT_EQ(it, resources.end());
+    } else {
+      ASSERT_NE(it, resources.end());
+      EXPECT_EQ(setup::DecodeExtractPause(it->second.data(), it->second.size()), c.stored);
+      EXPECT_EQ(it->second, (Bytes{static_cast<uint8_t>(*c.stored), static_cast<uint8_t>(*c.stored >> 8), 0, 0}));
+    }
+    const Outcome plan = RunShell("sh -c \"'" PACKTOOL_PATH "' plan " + Q(dir_ / "a.exe") + " >" + Q(dir_ / "plan.txt") + "\"");
+    ASSERT_EQ(plan.code, 0) << plan.err;
+    const Bytes text = ReadBytes(dir_ / "plan.txt");
+    const std::string planText(text.begin(), text.end());
+    EXPECT_NE(planText.find(c.plan), std::string::npos) << planText;
+    EXPECT_NE(planText.find("readme.txt  7 bytes"), std::string::npos) << "the carried package is planned\n" << planText;
+  }
+  // A made setup given as the stub keeps its pause unless --pause-ms replaces it.
+  ASSERT_EQ(Packtool(base + " --pause-ms 40 -o " + Q(dir_ / "b.exe")).code, 0);
+  ASSERT_EQ(Packtool("--stub " + Q(dir_ / "b.exe") + " --package " + Q(package_) + " -o " + Q(dir_ / "c.exe")).code, 0);
+  EXPECT_EQ(ResourceMap(ReadBytes(dir_ / "c.exe"))["FILE/PAUSEMS/1033"], (Bytes{40, 0, 0, 0}));
+  for (const char* bad : {" --pause-ms 60001", " --pause-ms -1", " --pause-ms ten", " --pause-ms ''"}) {
+    EXPECT_EQ(Packtool(base + bad + " -o " + Q(dir_ / "x.exe")).code, packtool::kExitUsage) << bad;
+    EXPECT_FALSE(fs::exists(dir_ / "x.exe")) << bad;
+  }
+  // The setup reads nothing from a resource of another size or over the limit.
+  const uint8_t five[5] = {1, 0, 0, 0, 0}, over[4] = {0x61, 0xEA, 0, 0};
+  EXPECT_EQ(setup::DecodeExtractPause(five, 5), std::nullopt);
+  EXPECT_EQ(setup::DecodeExtractPause(over, 4), std::nullopt) << "60001 ms";
+}
+
+// A product folder without InstallDir/unstall.exe gets the kit's uninstaller of the stub's machine
+// type, found beside the stub (or named with --uninstaller), and make-setup says so.
+TEST_F(MakeSetup, AddsTheKitsUninstallerToAProductFolderWithoutOne) {
+  // A kit folder: the stubs and, as their uninstallers, two programs of the right machine types.
+  const fs::path kit = dir_ / "kit";
+  fs::create_directories(kit);
+  fs::copy_file(Fixture("fixture_x86_64.exe"), kit / "setup-stub-x64.exe");
+  fs::copy_file(Fixture("fixture_i686.exe"), kit / "setup-stub-x86.exe");
+  fs::copy_file(Fixture("plain_x86_64.exe"), kit / "unstall-x64.exe");
+  fs::copy_file(Fixture("plain_i686.exe"), kit / "unstall-x86.exe");
+  fs::create_directories(dir_ / "bare" / "InstallDir");
+  WriteBytes(dir_ / "bare" / "InstallDir" / "readme.txt", Bytes{'r'});
+  fs::create_directories(dir_ / "own" / "InstallDir");
+  WriteBytes(dir_ / "own" / "InstallDir" / "Unstall.exe", Bytes{'o', 'w', 'n'});
+  WriteBytes(dir_ / "commands.txt", Bytes{});
+
+  // The package's records and the bytes of its uninstaller record.
+  auto packaged = [&](const fs::path& setup) {
+    const Bytes pkg = ResourceMap(ReadBytes(setup))["FILE/RESFILE/1033"];
+    const packtool::PackageContents contents = packtool::PackageBytesContents(pkg, "made setup", 936);
+    return contents.recordNames;
+  };
+  auto make = [&](const std::string& stub, const std::string& product, const std::string& extra) {
+    return Packtool("--stub " + Q(kit / stub) + " " + Q(dir_ / product) + " --commands " + Q(dir_ / "commands.txt") +
+                    " --version 1.0" + extra + " -o " + Q(dir_ / "out.exe"));
+  };
+  for (const char* arch : {"x64", "x86"}) {
+    SCOPED_TRACE(arch);
+    fs::remove(dir_ / "out.exe");
+    const Outcome o = make(std::string("setup-stub-") + arch + ".exe", "bare", "");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find(std::string("added ") + (kit / (std::string("unstall-") + arch + ".exe")).string() +
+                         " as $InstallDir\\unstall.exe"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("[no-uninstaller]"), std::string::npos) << o.err;
+    EXPECT_EQ(packaged(dir_ / "out.exe"), (std::vector<std::string>{"$InstallDir\\readme.txt", "$InstallDir\\unstall.exe"}));
+    // The uninstaller's bytes are the kit's: extract the package and compare.
+    WriteBytes(dir_ / "out.pkg", ResourceMap(ReadBytes(dir_ / "out.exe"))["FILE/RESFILE/1033"]);
+    fs::remove_all(dir_ / "x");
+    ASSERT_EQ(RunShell("'" PACKTOOL_PATH "' extract " + Q(dir_ / "out.pkg") + " -o " + Q(dir_ / "x")).code, 0);
+    EXPECT_EQ(ReadBytes(dir_ / "x" / "InstallDir" / "unstall.exe"), ReadBytes(kit / (std::string("unstall-") + arch + ".exe")));
+  }
+  // A folder with its own (any letter case) keeps it.
+  ASSERT_EQ(make("setup-stub-x64.exe", "own", "").code, 0);
+  EXPECT_EQ(packaged(dir_ / "out.exe"), std::vector<std::string>{"$InstallDir\\Unstall.exe"});
+  // --uninstaller names another; one of the other machine type is refused.
+  ASSERT_EQ(make("setup-stub-x64.exe", "bare", " --uninstaller " + Q(Fixture("fixture_x86_64.exe"))).code, 0);
+  fs::remove_all(dir_ / "x");
+  WriteBytes(dir_ / "out.pkg", ResourceMap(ReadBytes(dir_ / "out.exe"))["FILE/RESFILE/1033"]);
+  ASSERT_EQ(RunShell("'" PACKTOOL_PATH "' extract " + Q(dir_ / "out.pkg") + " -o " + Q(dir_ / "x")).code, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "x" / "InstallDir" / "unstall.exe"), ReadBytes(Fixture("fixture_x86_64.exe")));
+  fs::remove(dir_ / "out.exe");
+  const Outcome wrong = make("setup-stub-x86.exe", "bare", " --uninstaller " + Q(kit / "unstall-x64.exe"));
+  EXPECT_EQ(wrong.code, packtool::kExitBadProduct) << wrong.err;
+  EXPECT_NE(wrong.err.find("is a 64-bit program; the stub is 32-bit"), std::string::npos) << wrong.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  EXPECT_EQ(Packtool("--stub " + Q(kit / "setup-stub-x64.exe") + " --package " + Q(package_) + " --uninstaller " +
+                     Q(kit / "unstall-x64.exe") + " -o " + Q(dir_ / "out.exe")).code, packtool::kExitUsage);
+  // Without an uninstaller beside the stub: made without one, said, and check warns.
+  fs::remove(kit / "unstall-x64.exe");
+  const Outcome none = make("setup-stub-x64.exe", "bare", "");
+  ASSERT_EQ(none.code, 0) << none.err;
+  EXPECT_NE(none.err.find("no uninstaller added"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find(":0: warning [no-uninstaller]"), std::string::npos) << none.err;
+  EXPECT_EQ(packaged(dir_ / "out.exe"), std::vector<std::string>{"$InstallDir\\readme.txt"});
+}
+
+}  // namespace
