@@ -257,6 +257,6 @@ void TDecodeThread::Deliver() {
   Queue([mailbox = mailbox_] { mailbox->Take(); });
 }
 
-void TDecodeThread::Pause() const { seams_.clock.Sleep(kExtractPauseMs); }
+void TDecodeThread::Pause() const { seams_.clock.Sleep(session_.ExtractPauseMs.value_or(kExtractPauseMs)); }
 
 }  // namespace setup

@@ -60,7 +60,8 @@ namespace setup {
 
 // Pause after each file but the last, and before the result, in milliseconds, through the clock
 // seam (a benchmark's clock may skip it to measure the pipeline alone). The build setting
-// SETUP_EXTRACT_PAUSE_MS chooses it (10 unless the vendor sets another; 0 for none).
+// SETUP_EXTRACT_PAUSE_MS chooses it (10 unless the vendor sets another; 0 for none); a made setup
+// may carry its own (InstallSession::ExtractPauseMs, from packtool make-setup --pause-ms).
 extern const uint32_t kExtractPauseMs;
 
 // A file is written under its final name plus this suffix ("a.dll.new", or ".new1", ...: a name

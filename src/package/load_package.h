@@ -1,7 +1,9 @@
 // Loading the package that the setup carries as its resource "RESFILE" of type "FILE".
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "session/package_bytes.h"
 
@@ -14,5 +16,9 @@ namespace setup {
 // Null when the resource is missing, lies outside the file's data of its section, or the file
 // cannot be opened. Host builds carry no resource: always null.
 std::unique_ptr<IPackageBytes> LoadPackage();
+
+// The per-file pause that packtool make-setup stored in the running module (extract_pause.h);
+// none when it stored none or the resource does not read. Host builds: always none.
+std::optional<uint32_t> LoadExtractPause();
 
 }  // namespace setup

@@ -5,4 +5,6 @@ namespace setup {
 
 std::unique_ptr<IPackageBytes> LoadPackage() { return nullptr; }
 
+std::optional<uint32_t> LoadExtractPause() { return std::nullopt; }
+
 }  // namespace setup

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "package/extract_pause.h"
 #include "platform/win32_handles.h"
 
 namespace setup {
@@ -114,6 +115,16 @@ std::unique_ptr<IPackageBytes> LoadPackage() {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+std::optional<uint32_t> LoadExtractPause() {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, reinterpret_cast<const wchar_t*>(kExtractPauseResourceName),
+                             reinterpret_cast<const wchar_t*>(kExtractPauseResourceType));
+  if (info == nullptr) return std::nullopt;
+  HGLOBAL loaded = LoadResource(module, info);
+  if (loaded == nullptr) return std::nullopt;
+  return DecodeExtractPause(static_cast<const uint8_t*>(LockResource(loaded)), SizeofResource(module, info));
 }
 
 }  // namespace setup

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace setup {
@@ -20,6 +21,13 @@ class IFileSystem;
 class IniWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// One section of the file as the profile functions see it: its name, then each key (first
+// spelling) with the value ReadString returns for it.
+struct IniSectionEntries {
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> entries;
 };
 
 class IIniFile {
@@ -35,6 +43,10 @@ class IIniFile {
   virtual std::vector<std::u16string> ReadSections() = 0;
   // Key names of a section in file order (each once); empty when the section is missing.
   virtual std::vector<std::u16string> ReadSectionKeys(const std::u16string& section) = 0;
+  // Every section of ReadSections with its keys and values, as those calls and ReadString give
+  // them. This default makes those calls; a reader that holds the whole text answers in one pass,
+  // in time linear in the file's size.
+  virtual std::vector<IniSectionEntries> ReadAll();
 };
 
 // Our reader/writer with the profile functions' rules for the file `path` of `files`: each call

@@ -9,6 +9,7 @@
 // Nothing is cached: each call reads the file as it is now.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -211,6 +212,41 @@ class TextIniFile final : public IIniFile {
     return names;
   }
 
+  // One pass over the text: names are matched through their upper-case form in a hash map, so
+  // a file of many sections and keys takes time linear in its size. The same answers as the
+  // calls one by one: the first section of a name and the first entry of a key count; the
+  // section with the empty name ("[]") holds the entries before the first header.
+  std::vector<IniSectionEntries> ReadAll() override {
+    std::vector<IniSectionEntries> sections;
+    std::unordered_map<std::u16string, size_t> sectionAt;  // upper-case name -> index
+    std::vector<std::unordered_map<std::u16string, bool>> keysSeen;
+    IniSectionEntries beforeHeaders;  // entries before the first header
+    std::unordered_map<std::u16string, bool> beforeSeen;
+    // Where the entries of the current lines go: nowhere for a repeated section.
+    IniSectionEntries* current = &beforeHeaders;
+    std::unordered_map<std::u16string, bool>* currentSeen = &beforeSeen;
+    for (const auto& text : Load(files_, fileName_).lines) {
+      Line line = ParseLine(text);
+      if (line.kind == Line::kSection) {
+        const auto [it, added] = sectionAt.emplace(AnsiUpperCase(line.name), sections.size());
+        current = nullptr;
+        currentSeen = nullptr;
+        if (added) {
+          sections.push_back({std::move(line.name), {}});
+          keysSeen.emplace_back();
+          current = &sections.back();
+          currentSeen = &keysSeen.back();
+        }
+      } else if (line.kind == Line::kEntry && current) {
+        if (currentSeen->emplace(AnsiUpperCase(line.name), true).second)
+          current->entries.emplace_back(std::move(line.name), line.value.substr(0, kMaxValueLength));
+      }
+    }
+    for (IniSectionEntries& section : sections)
+      if (section.name.empty()) section.entries = beforeHeaders.entries;
+    return sections;
+  }
+
  private:
   void Store(const Document& doc) {
     const std::string bytes = Encode(doc);
@@ -226,6 +262,19 @@ class TextIniFile final : public IIniFile {
 };
 
 }  // namespace
+
+std::vector<IniSectionEntries> IIniFile::ReadAll() {
+  std::vector<IniSectionEntries> sections;
+  for (auto& name : ReadSections()) {
+    IniSectionEntries section{name, {}};
+    for (auto& key : ReadSectionKeys(name)) {
+      std::u16string value = ReadString(name, key, u"");
+      section.entries.emplace_back(std::move(key), std::move(value));
+    }
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
 
 std::unique_ptr<IIniFile> OpenTextIniFile(IFileSystem& files, const std::u16string& path) {
   return std::make_unique<TextIniFile>(files, path);

@@ -55,6 +55,7 @@ void TInstallRun::Start(IRunDriver& driver) {
     End(SetupExitCode::NoPackage);
     return;
   }
+  if (services_.loadExtractPause) session.ExtractPauseMs = services_.loadExtractPause();
   PackageHeader header{};
   ReadPackageHeader(*session.ResStream, header);
   needBytes_ = header.UnpackedSize;

@@ -54,6 +54,9 @@ class ReportingSeams;
 struct RunServices {
   // The package the setup carries; null when it carries none.
   std::function<std::unique_ptr<IPackageBytes>()> loadPackage;
+  // The per-file pause the setup carries beside its package (package/extract_pause.h); none: the
+  // build's own. May be empty.
+  std::function<std::optional<uint32_t>()> loadExtractPause;
   // Starts the extraction worker on `session`, lending it `package`, reporting to `view`; the
   // package comes back with the result (IDecodeView::PostResult). Returns the running worker,
   // which the run deletes (the deletion waits for the worker to end), or null when nothing runs

@@ -11,6 +11,7 @@ namespace setup {
 RunServices RunServices::Standard() {
   RunServices s;
   s.loadPackage = [] { return LoadPackage(); };
+  s.loadExtractPause = [] { return LoadExtractPause(); };
   s.startWorker = [](InstallSession& session, std::unique_ptr<IPackageBytes> package, IDecodeView& view,
                      const Seams& seams) -> std::unique_ptr<TThread> {
     return std::make_unique<TDecodeThread>(session, std::move(package), view, seams, TDecodeThread::Owner::Caller);

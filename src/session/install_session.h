@@ -47,6 +47,10 @@ class InstallSession {
   // package's (empty until the check ran).
   std::u16string sOldVersion;
   std::u16string sPackageVersion;
+  // The pause after each extracted file that the made setup carries (packtool make-setup
+  // --pause-ms), in milliseconds; unset: the build's own (kExtractPauseMs). Set before the
+  // extraction worker starts.
+  std::optional<uint32_t> ExtractPauseMs;
   // Environment check result: none found, older, same or newer version installed.
   InstallState iCode = INSTALL_NONE;
   // The package's bytes (read in pieces, never held whole by the setup). Null until the main

@@ -1,6 +1,10 @@
 #include "build_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 #include <cstdlib>
 #include <utility>
 
@@ -58,7 +62,19 @@ const CommandTable kBuildCommand = {
     "is stored in the package's code page without its comments (docs/commands.md).\n"
     "Records get the files' modification times, or --mtime, or SOURCE_DATE_EPOCH.\n"};
 
-Bytes BuildPackage(const BuildOptions& options) {
+bool HasUninstallerRecord(const std::vector<std::string>& recordNames) {
+  const std::string_view wanted = kUninstallerRecord;
+  for (const std::string& name : recordNames) {
+    if (name.size() != wanted.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(wanted[i]));
+    if (same) return true;
+  }
+  return false;
+}
+
+Bytes BuildPackage(const BuildOptions& options, bool* uninstallerAdded) {
   const std::u16string versionText = setup::FromUtf8(options.version);
   const std::string version = setup::ToCodePage(options.codePage, versionText);
   if (setup::FromCodePage(options.codePage, version) != versionText)
@@ -70,6 +86,38 @@ Bytes BuildPackage(const BuildOptions& options) {
   scan.codePage = options.codePage;
   scan.fixedTime = options.fixedTime;
   std::vector<ProductFile> found = ScanProduct(options.productDir, scan);
+  if (uninstallerAdded) *uninstallerAdded = false;
+  if (options.uninstaller) {
+    std::vector<std::string> names;
+    for (const ProductFile& f : found) names.push_back(f.name);
+    if (!HasUninstallerRecord(names)) {
+      ProductFile file;
+      file.name = kUninstallerRecord;
+      file.source = *options.uninstaller;
+      std::error_code ec;
+      file.size = std::filesystem::file_size(file.source, ec);
+      if (ec) throw ToolError(kExitUnreadable, "cannot read " + PathText(file.source) + ": " + ec.message());
+      if (options.fixedTime) {
+        file.lastWriteTime = *options.fixedTime;
+      } else if (!GetLastWriteFileTime(file.source, file.lastWriteTime)) {
+        throw ToolError(kExitUnreadable, "cannot read the time of " + PathText(file.source));
+      }
+      // Where the scan would have put it: macro folders in their order, names byte-wise within.
+      const auto macroIndex = [](const std::string& name) {
+        const std::vector<std::string>& macros = FolderMacros();
+        for (size_t i = 0; i < macros.size(); ++i)
+          if (name.rfind(macros[i] + "\\", 0) == 0) return i;
+        return macros.size();
+      };
+      const auto before = [&](const ProductFile& a, const ProductFile& b) {
+        const size_t ia = macroIndex(a.name), ib = macroIndex(b.name);
+        return ia != ib ? ia < ib : a.name < b.name;
+      };
+      const auto at = std::lower_bound(found.begin(), found.end(), file, before);
+      found.insert(at, std::move(file));
+      if (uninstallerAdded) *uninstallerAdded = true;
+    }
+  }
 
   Bytes commands;
   if (options.commandsFile) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "options.h"
 #include "package_writer.h"
@@ -22,11 +23,21 @@ struct BuildOptions {
   uint32_t dictionarySize = kDefaultDictionarySize;
   unsigned codePage = 936;
   ProgressFn progress;
+  // When set: packed as "$InstallDir\unstall.exe" if the product folder has no file of that name
+  // (in any letter case), where the uninstall entry the setup writes looks for the uninstaller.
+  std::optional<std::filesystem::path> uninstaller;
 };
 
+// The record name of the uninstaller, which the uninstall entry names.
+inline constexpr char kUninstallerRecord[] = "$InstallDir\\unstall.exe";
+
 // Builds the package bytes; throws ToolError (kExitUsage for a version that is none, kExitBadProduct
-// for a command line the code page cannot carry, naming its file and line).
-Bytes BuildPackage(const BuildOptions& options);
+// for a command line the code page cannot carry, naming its file and line). `uninstallerAdded`, when given, tells whether
+// options.uninstaller was packed.
+Bytes BuildPackage(const BuildOptions& options, bool* uninstallerAdded = nullptr);
+
+// Whether the record names hold the uninstaller (letter case ignored, as Windows does).
+bool HasUninstallerRecord(const std::vector<std::string>& recordNames);
 
 extern const CommandTable kBuildCommand;
 

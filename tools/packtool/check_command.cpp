@@ -1,6 +1,7 @@
 #include "check_command.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <variant>
 
@@ -11,6 +12,7 @@
 #include "cli.h"
 #include "command_file.h"
 #include "file_io.h"
+#include "package_findings.h"
 #include "package_reader.h"
 #include "platform/codepage.h"
 #include "printable.h"
@@ -342,6 +344,8 @@ const char* KindName(CheckKind kind) {
     case CheckKind::CodePage: return "code-page";
     case CheckKind::SharedKey: return "shared-key";
     case CheckKind::NulCharacter: return "nul-character";
+    case CheckKind::NoUninstaller: return "no-uninstaller";
+    case CheckKind::Upgrade: return "upgrade";
   }
   return "?";
 }
@@ -366,8 +370,13 @@ PackageContents UnpackedContents(const UnpackedPackage& unpacked, unsigned codeP
   const ArchiveView view = ReadArchive(unpacked.archive.Memory(), unpacked.archive.Size(), unpacked.header.FileCount);
   PackageContents contents;
   contents.codePage = codePage;
-  for (const ArchiveEntry& e : view.entries) contents.recordNames.push_back(e.name);
+  for (const ArchiveEntry& e : view.entries) {
+    contents.recordNames.push_back(e.name);
+    if (setup::SameTextIgnoreCase(setup::FromCodePage(codePage, e.name), setup::FromUtf8(kSettingsRecord)))
+      contents.settingsBytes = std::string(reinterpret_cast<const char*>(e.data), e.dataSize);
+  }
   contents.commandBytes.assign(reinterpret_cast<const char*>(view.commands), view.commandsSize);
+  contents.version = std::string(unpacked.header.Version, strnlen(unpacked.header.Version, sizeof(unpacked.header.Version)));
   return contents;
 }
 
@@ -390,7 +399,13 @@ PackageContents ProductContents(const std::filesystem::path& productDir, const s
   contents.vendorFile = true;
   ScanOptions scan;
   scan.codePage = codePage;
-  for (const ProductFile& file : ScanProduct(productDir, scan)) contents.recordNames.push_back(file.name);
+  for (const ProductFile& file : ScanProduct(productDir, scan)) {
+    contents.recordNames.push_back(file.name);
+    if (setup::SameTextIgnoreCase(setup::FromCodePage(codePage, file.name), setup::FromUtf8(kSettingsRecord))) {
+      const std::vector<uint8_t> settings = ReadWholeFile(file.source);
+      contents.settingsBytes = std::string(settings.begin(), settings.end());
+    }
+  }
   const std::vector<uint8_t> bytes = ReadWholeFile(commands);
   contents.commandBytes.assign(bytes.begin(), bytes.end());
   return contents;
@@ -401,6 +416,7 @@ namespace {
 const ArgumentEntry kArguments[] = {{"<package-or-product-dir>", "the package or product folder"}};
 const OptionEntry kOptions[] = {
     {"--commands", "<file>", "the command list of a product folder (not with a package)"},
+    {"--version", "<text>", "with a product folder: the version it will be packed with (compared with MainVersion)"},
     {"--codepage", "<n>", "code page of the record names and commands, default 936", false, false, CheckCodePage},
 };
 
@@ -428,17 +444,20 @@ int RunCheckCommand(int argc, char** argv) {
   if (std::filesystem::is_directory(path, error)) {
     if (commands.empty()) throw ToolError(kExitUsage, "check: a product folder needs --commands <file>");
     contents = ProductContents(path, ArgPath(commands), codePage);
+    if (line.Has("--version")) contents.version = setup::ToCodePage(codePage, setup::FromUtf8(line.Value("--version")));
     source = commands;
   } else {
     if (!commands.empty()) {
       if (!std::filesystem::exists(path, error)) throw ToolError(kExitUnreadable, "cannot open " + input);
       throw ToolError(kExitUsage, "check: --commands goes with a product folder, not a package");
     }
+    if (line.Has("--version")) throw ToolError(kExitUsage, "check: --version goes with a product folder, not a package");
     contents = PackageFileContents(path, codePage);
     source = input + " (commands)";
   }
 
-  const CheckReport report = CheckCommands(contents);
+  CheckReport report = CheckCommands(contents);
+  AddPackageFindings(contents, report);
   const std::string text = FormatCheckReport(report, source);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return report.Passed() ? kExitOk : kExitCheckFailed;

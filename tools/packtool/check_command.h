@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct PackageContents {
   // commandBytes are the vendor's file (command_file.h), not a package's list: read as build
   // reads it (UTF-8 without a mark recognised), line numbers of the file, comments included.
   bool vendorFile = false;
+  // The package's version (header bytes in the code page); none when unknown (a product folder
+  // checked without --version).
+  std::optional<std::string> version;
+  // The bytes of $InstallDir\Data\User.dat, the settings file, when the package has one.
+  std::optional<std::string> settingsBytes;
 };
 
 enum class CheckSeverity { Error, Warning };
@@ -55,6 +61,8 @@ enum class CheckKind {
   CodePage,        // text that the code page cannot carry, or a file that looks like UTF-8
   SharedKey,       // WRITEREG into a key Windows or other programs share: uninstall removes the value only (warning)
   NulCharacter,    // a NUL in the line: Windows reads the field only up to it
+  NoUninstaller,   // no $InstallDir\unstall.exe, which the uninstall entry names (warning)
+  Upgrade,         // what the next version reads to recognise this installation is missing or differs (warning)
 };
 
 struct CheckFinding {

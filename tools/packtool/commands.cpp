@@ -44,7 +44,7 @@ const Command* FindCommand(const std::string& name) {
 }
 
 std::string FormatUsage() {
-  std::string text = "usage:\n";
+  std::string text = "usage:\n  packtool --help | --version\n";
   for (const Command& command : kCommands) text += FormatCommandUsage(*command.table);
   return text + "\n" + kExitCodes;
 }

@@ -109,6 +109,10 @@ struct InstallPlan {
   std::vector<std::string> manifestLines;
   std::string uninstallKey;              // the uninstall entry's key under HKEY_LOCAL_MACHINE
   bool restartNeeded = false;
+  // The pause after each file written. Planned from a made setup: the pause it stores (make-setup
+  // --pause-ms), or none when its stub's build setting applies. Planned from a package: none.
+  bool fromSetup = false;
+  std::optional<uint32_t> pauseMs;
 };
 
 // The standard layout of PlanOptions' kind, with its overrides.

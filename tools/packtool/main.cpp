@@ -23,6 +23,10 @@ int Dispatch(int argc, char** argv) {
     std::fputs(FormatUsage().c_str(), stdout);
     return kExitOk;
   }
+  if (name == "--version") {
+    std::fputs("packtool " PACKTOOL_VERSION "\n", stdout);
+    return kExitOk;
+  }
   const Command* command = FindCommand(name);
   if (command == nullptr) {
     // "--help" after an unknown name still gets the whole usage.

@@ -12,7 +12,9 @@
 #include "check_command.h"
 #include "cli.h"
 #include "file_io.h"
+#include "package/extract_pause.h"
 #include "package/md5.h"
+#include "package_findings.h"
 #include "package_reader.h"
 #include "pe_resources.h"
 #include "platform/codepage.h"
@@ -61,7 +63,34 @@ class TempFile {
 
 }  // namespace
 
-Bytes MakeSetup(const MakeSetupOptions& options) {
+std::filesystem::path KitUninstaller(const std::filesystem::path& stub, bool stubIs64) {
+  return stub.parent_path() / (stubIs64 ? "unstall-x64.exe" : "unstall-x86.exe");
+}
+
+namespace {
+
+// Whether `file` is a Windows program for x86_64 (true) or i686 (false), from its COFF header's
+// machine field; ToolError(kExitBadProduct) for anything else.
+bool ProgramIs64(const std::filesystem::path& file) {
+  const Bytes bytes = ReadWholeFile(file);
+  auto get = [&](size_t at, size_t n) -> uint32_t {
+    if (at + n > bytes.size()) throw ToolError(kExitBadProduct, PathText(file) + " is not a Windows program");
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= uint32_t{bytes[at + i]} << (8 * i);
+    return v;
+  };
+  if (get(0, 2) != 0x5A4D) throw ToolError(kExitBadProduct, PathText(file) + " is not a Windows program");
+  const uint32_t pe = get(0x3C, 4);
+  if (get(pe, 4) != 0x00004550) throw ToolError(kExitBadProduct, PathText(file) + " is not a Windows program");
+  const uint32_t machine = get(uint64_t{pe} + 4, 2);
+  if (machine == 0x8664) return true;
+  if (machine == 0x014C) return false;
+  throw ToolError(kExitBadProduct, PathText(file) + " is neither an x86 nor an x64 program");
+}
+
+}  // namespace
+
+Bytes MakeSetup(const MakeSetupOptions& options, std::string* notes) {
   // The stub first: a wrong stub is the likeliest mistake, and packing a product takes a while.
   // While the product is packed the stub is not held (the encoder's tables are the peak of
   // memory then): it is read again afterwards and must be the file that was checked.
@@ -70,17 +99,36 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
   setup::Md5Digest checkedStub{};
   std::optional<Bytes> commandFile;  // the vendor's command list, as read once for packing and check
   if (!options.package) {
+    bool stubIs64 = false;
     {
       Bytes file = ReadWholeFile(options.stub);
       checkedStub = setup::Md5Of(file.data(), file.size());
-      ReadResources(PeImage::Parse(std::move(file), PathText(options.stub)));
+      const PeImage image = PeImage::Parse(std::move(file), PathText(options.stub));
+      ReadResources(image);
+      stubIs64 = image.is64();
     }
     BuildOptions build;
     build.productDir = *options.productDir;
     build.commandsFile = options.commandsFile;
     if (options.commandsFile) commandFile = build.commandsBytes = ReadWholeFile(*options.commandsFile);
     build.version = options.version;
-    package = BuildPackage(build);
+    // The uninstall entry names InstallDir\unstall.exe: a product folder without one gets the
+    // kit's uninstaller of the stub's machine type.
+    std::error_code ec;
+    const std::filesystem::path kit = KitUninstaller(options.stub, stubIs64);
+    if (options.uninstaller) build.uninstaller = *options.uninstaller;
+    else if (std::filesystem::is_regular_file(kit, ec)) build.uninstaller = kit;
+    if (build.uninstaller && ProgramIs64(*build.uninstaller) != stubIs64)
+      throw ToolError(kExitBadProduct, PathText(*build.uninstaller) + " is a " + (stubIs64 ? "32" : "64") +
+                                           "-bit program; the stub is " + (stubIs64 ? "64" : "32") + "-bit");
+    bool added = false;
+    package = BuildPackage(build, &added);
+    if (notes && added) {
+      *notes += "make-setup: the product folder has no InstallDir/unstall.exe: added " + PathText(*build.uninstaller) +
+                " as $InstallDir\\unstall.exe\n";
+    } else if (notes && !build.uninstaller) {
+      *notes += "make-setup: no uninstaller added (" + PathText(kit) + " not found; --uninstaller <file> names one)\n";
+    }
     what = "the package of " + PathText(*options.productDir);
   }
   Bytes stubFile = ReadWholeFile(options.stub);
@@ -106,7 +154,8 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
     contents.vendorFile = true;
     source = PathText(*options.commandsFile);
   }
-  const CheckReport report = CheckCommands(contents);
+  CheckReport report = CheckCommands(contents);
+  AddPackageFindings(contents, report);
   if (!report.findings.empty()) std::cerr << FormatCheckReport(report, source);
   if (!report.Passed() && !options.force)
     throw ToolError(kExitCheckFailed, source + ": the command list has errors (packtool check; --force makes the setup anyway)");
@@ -120,11 +169,17 @@ Bytes MakeSetup(const MakeSetupOptions& options) {
     throw ToolError(kExitBadStub, PathText(options.stub) + ": the stub has no version resource for --company/--description");
   if (options.icon) ReplaceIconGroup(resources, ReadWholeFile(*options.icon));
   SetPackageResource(resources, package);
+  if (options.pauseMs) SetExtractPauseResource(resources, *options.pauseMs);
 
   return stub.WithResourceSection([&](uint32_t rva) { return BuildResourceSection(resources, rva); });
 }
 
 namespace {
+
+uint32_t PauseMsValue(const std::string& option, const std::string& value) {
+  return static_cast<uint32_t>(ParseNumber(value, option, 0, setup::kMaxExtractPauseMs));
+}
+void CheckPauseMs(const std::string& option, const std::string& value) { PauseMsValue(option, value); }
 
 const ArgumentEntry kArguments[] = {{"<product-dir>", "the product folder", false}};
 const OptionEntry kOptions[] = {
@@ -137,6 +192,11 @@ const OptionEntry kOptions[] = {
     {"--icon", "<file.ico>", "replaces the application icon"},
     {"--company", "<text>", "the version resource's CompanyName"},
     {"--description", "<text>", "the version resource's FileDescription"},
+    {"--uninstaller", "<unstall.exe>",
+     "with a product folder without InstallDir/unstall.exe: the uninstaller to add (default: unstall-x86.exe "
+     "or unstall-x64.exe beside the stub)"},
+    {"--pause-ms", "<ms>", "the setup's pause after each file it writes, 0-60000 ms (0: none); default: the stub's, 10", false,
+     false, CheckPauseMs},
     {"--force", nullptr, "makes the setup even when packtool check finds an error"},
     {"--sign-cert", "<cert.pem>", "signs the setup with osslsigncode: the certificate (with --sign-key)"},
     {"--sign-key", "<key.pem>", "the signing key (with --sign-cert)"},
@@ -150,7 +210,9 @@ const CommandTable kMakeSetupCommand = {
     "Writes a setup: the stub with the package as its resource RESFILE, packed here from a\n"
     "product folder (with --commands and --version) as build does, or given with --package;\n"
     "the package must pass verify. The version resource gets the package's version. Same\n"
-    "inputs, same bytes. --sign-cert and --sign-key sign the result (PEM files).\n"};
+    "inputs, same bytes. --sign-cert and --sign-key sign the result (PEM files). A product\n"
+    "folder without InstallDir/unstall.exe gets the kit's uninstaller (--uninstaller).\n"
+    "--pause-ms sets the setup's pause after each file (stored in the setup; plan shows it).\n"};
 
 int RunMakeSetupCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kMakeSetupCommand, argc, argv);
@@ -167,6 +229,8 @@ int RunMakeSetupCommand(int argc, char** argv) {
   if (line.Has("--company")) options.company = line.Value("--company");
   if (line.Has("--description")) options.description = line.Value("--description");
   options.force = line.Has("--force");
+  if (line.Has("--uninstaller")) options.uninstaller = ArgPath(line.Value("--uninstaller"));
+  if (line.Has("--pause-ms")) options.pauseMs = PauseMsValue("--pause-ms", line.Value("--pause-ms"));
   if (line.Has("--sign-cert")) options.signCert = ArgPath(line.Value("--sign-cert"));
   if (line.Has("--sign-key")) options.signKey = ArgPath(line.Value("--sign-key"));
   if (line.Has("--timestamp")) options.timestampUrl = line.Value("--timestamp");
@@ -179,8 +243,12 @@ int RunMakeSetupCommand(int argc, char** argv) {
   if (options.signCert.has_value() != options.signKey.has_value())
     throw ToolError(kExitUsage, "make-setup: --sign-cert and --sign-key go together");
   if (options.timestampUrl && !options.signCert) throw ToolError(kExitUsage, "make-setup: --timestamp needs --sign-cert");
+  if (options.uninstaller && options.package)
+    throw ToolError(kExitUsage, "make-setup: --uninstaller goes with a product folder, not a package");
 
-  const Bytes setupBytes = MakeSetup(options);
+  std::string notes;
+  const Bytes setupBytes = MakeSetup(options, &notes);
+  std::cerr << notes;
   TempFile unsigned_(WithSuffix(options.output, ".unsigned.tmp"));
   WriteWholeFile(unsigned_.path(), setupBytes.data(), setupBytes.size());
   if (!options.signCert) {

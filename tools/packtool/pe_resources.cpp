@@ -19,6 +19,11 @@ constexpr uint32_t kDirEntrySize = 8;
 constexpr uint32_t kDataEntrySize = 16;
 
 
+// The tree is read as a tree: every directory and every data entry is reached once, and the data
+// of all leaves together is no larger than the file. A hostile stub that shares one directory
+// among thousands of names (or lets many data entries cover the same bytes) would otherwise make
+// the list grow with the square of the section's size; here it is refused at once, and what is
+// held stays within the section plus the file's size.
 class TreeReader {
  public:
   TreeReader(const PeImage& image, Bytes tree) : image_(image), tree_(std::move(tree)) {}
@@ -30,6 +35,9 @@ class TreeReader {
         for (const auto& [language, dataEntry] : Directory(nameDir, 2)) {
           if (dataEntry & kSubdirectory) Fail("a fourth directory level");
           Need(dataEntry, kDataEntrySize);
+          if (!visited_.insert(dataEntry).second) Fail("a data entry reached twice");
+          dataBytes_ += Get32(tree_, dataEntry + 4);
+          if (dataBytes_ > image_.file().size()) Fail("resource data larger than the file (entries overlap)");
           Resource r;
           r.type = type;
           r.name = name;
@@ -52,14 +60,15 @@ class TreeReader {
   }
 
   // Entries of the directory at `offset` (level 0, 1, 2 = type, name, language): the id and the
-  // entry's OffsetToData. A subdirectory is expected at levels 0 and 1 only.
+  // entry's OffsetToData. A subdirectory is expected at levels 0 and 1 only. A directory reached a
+  // second time (shared, or a loop back up the tree) is refused at every level, before its
+  // entries are read.
   std::vector<std::pair<ResourceId, uint32_t>> Directory(uint32_t offset, int level) {
-    if (level < 2) {
-      if (!visited_.insert(offset).second) Fail("a directory reached twice");
-    }
+    if (!visited_.insert(offset).second) Fail("a directory reached twice");
     Need(offset, kDirHeaderSize);
     const uint32_t count = uint32_t{Get16(tree_, offset + 12)} + Get16(tree_, offset + 14);
-    Need(offset + kDirHeaderSize, uint64_t{count} * kDirEntrySize);
+    if (uint64_t{count} * kDirEntrySize > tree_.size() - offset - kDirHeaderSize)
+      Fail("more entries than the resource section can hold");
     std::vector<std::pair<ResourceId, uint32_t>> entries;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t at = offset + kDirHeaderSize + i * kDirEntrySize;
@@ -71,6 +80,9 @@ class TreeReader {
         Need(s, 2);
         const uint16_t length = Get16(tree_, s);
         Need(s + 2, uint64_t{length} * 2);
+        // A name string may be shared, but all names read together stay within the section.
+        nameBytes_ += uint64_t{length} * 2;
+        if (nameBytes_ > tree_.size()) Fail("resource names longer than the resource section");
         for (uint16_t k = 0; k < length; ++k) id.name.push_back(static_cast<char16_t>(Get16(tree_, s + 2 + k * 2)));
         if (id.name.empty()) Fail("an empty resource name");
       } else {
@@ -87,7 +99,9 @@ class TreeReader {
 
   const PeImage& image_;
   Bytes tree_;
-  std::set<uint32_t> visited_;
+  std::set<uint32_t> visited_;  // offsets of the directories and data entries read so far
+  uint64_t dataBytes_ = 0;      // sizes of the leaves read so far
+  uint64_t nameBytes_ = 0;      // bytes of the name strings read so far
 };
 
 std::string IdText(const ResourceId& id) {

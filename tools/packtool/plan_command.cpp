@@ -10,6 +10,9 @@
 #include "package/archive_format.h"
 #include "package/md5.h"
 #include "printable.h"
+#include "pe_image.h"
+#include "pe_resources.h"
+#include "resource_edits.h"
 #include "tool_error.h"
 #include "uninstall_preview.h"
 #include "tool_platform.h"
@@ -56,6 +59,12 @@ void JsonValues(JsonWriter& json, const std::vector<PlannedValue>& values) {
   json.EndArray();
 }
 
+std::string PauseText(const InstallPlan& plan) {
+  if (plan.pauseMs) return std::to_string(*plan.pauseMs) + " ms (stored by make-setup --pause-ms)";
+  if (plan.fromSetup) return "the stub's build setting (10 ms unless built otherwise; make-setup --pause-ms stores one)";
+  return "as the setup made of this package stores it (make-setup --pause-ms; else the stub's, 10 ms)";
+}
+
 }  // namespace
 
 std::string FormatPlanText(const InstallPlan& plan, const std::string& package) {
@@ -68,6 +77,7 @@ std::string FormatPlanText(const InstallPlan& plan, const std::string& package) 
   line("Install folder: " + plan.installPath);
   line(std::string("Registry view: ") +
        (plan.x64 ? "64-bit" : "32-bit (HKEY_LOCAL_MACHINE\\SOFTWARE is SOFTWARE\\WOW6432Node on 64-bit Windows)"));
+  line("Pause after each file: " + PauseText(plan));
 
   line("");
   line("Files (" + std::to_string(plan.files.size()) + "):");
@@ -134,6 +144,10 @@ std::string FormatPlanJson(const InstallPlan& plan, const std::string& package) 
   json.Key("setup").String(plan.x64 ? "x64" : "x86");
   json.Key("installPath").String(plan.installPath);
   json.Key("registryView").String(plan.x64 ? "64-bit" : "32-bit");
+  // Milliseconds, or null when the setup's stub decides (see the text form).
+  json.Key("pauseMs");
+  if (plan.pauseMs) json.Unsigned(*plan.pauseMs);
+  else json.Null();
   json.Key("folders").BeginObject();
   for (const auto& [csidl, path] : plan.folders) json.Key(std::to_string(csidl)).String(path);
   json.EndObject();
@@ -234,7 +248,7 @@ void CheckInstallDir(const std::string& option, const std::string& value) {
   if (value.empty()) throw ToolError(kExitUsage, option + ": a folder is needed");
 }
 
-const ArgumentEntry kArguments[] = {{"<package>", "the package"}};
+const ArgumentEntry kArguments[] = {{"<package|setup.exe>", "the package"}};
 const OptionEntry kOptions[] = {
     {"--install-dir", "<dir>", "the install folder, as the setup's \"/d=\" gives it", false, false, CheckInstallDir},
     {"--x64", nullptr, "the 64-bit setup's folders (default: the 32-bit setup's, C:\\Program Files (x86))"},
@@ -249,7 +263,8 @@ const CommandTable kPlanCommand = {
     "plan", kArguments, kOptions,
     "Runs the setup's install code against in-memory seams and prints what it would do\n"
     "on a fresh machine: files, registry, links, started programs, settings entries,\n"
-    "manifest and uninstall entry. Build host only.\n"};
+    "manifest and uninstall entry, and the pause after each file. Takes a package or a\n"
+    "setup that make-setup wrote (its package, machine type and pause). Build host only.\n"};
 
 int RunPlanCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kPlanCommand, argc, argv);
@@ -264,8 +279,23 @@ int RunPlanCommand(int argc, char** argv) {
   options.codePage = CodePageOption(line, options.codePage);
   RequirePlanHost();
   const std::string& file = line.arguments[0];
-  const std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
-  const InstallPlan plan = PlanInstall(bytes, options);
+  std::vector<uint8_t> bytes = ReadWholeFile(ArgPath(file));
+  // A made setup (a Windows program) is planned from the package it carries, for its machine type
+  // unless --x64 says otherwise, with the pause it stores.
+  std::optional<uint32_t> pauseMs;
+  const bool fromSetup = bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+  if (fromSetup) {
+    const PeImage image = PeImage::Parse(std::move(bytes), file);
+    const std::vector<Resource> resources = ReadResources(image);
+    const Bytes* package = FindPackageResource(resources);
+    if (!package) throw ToolError(kExitBadPackage, file + ": a setup without a package (a stub)");
+    bytes = *package;
+    pauseMs = FindExtractPause(resources);
+    options.x64 = options.x64 || image.is64();
+  }
+  InstallPlan plan = PlanInstall(bytes, options);
+  plan.fromSetup = fromSetup;
+  plan.pauseMs = pauseMs;
   const std::string text = line.Has("--json") ? FormatPlanJson(plan, file) : FormatPlanText(plan, file);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kExitOk;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "byte_fields.h"
+#include "package/extract_pause.h"
 #include "tool_error.h"
 
 namespace packtool {
@@ -197,6 +198,36 @@ void SetPackageResource(std::vector<Resource>& resources, const Bytes& package) 
   r.language = language;
   r.data = package;
   resources.push_back(std::move(r));
+}
+
+void SetExtractPauseResource(std::vector<Resource>& resources, uint32_t pauseMs) {
+  const uint16_t language = resources.empty() ? 0 : resources.front().language;
+  const ResourceId type = ResourceId::Name(setup::kExtractPauseResourceType);
+  const ResourceId name = ResourceId::Name(setup::kExtractPauseResourceName);
+  std::erase_if(resources, [&](const Resource& r) { return r.type == type && r.name == name; });
+  Resource r;
+  r.type = type;
+  r.name = name;
+  r.language = language;
+  const auto bytes = setup::EncodeExtractPause(pauseMs);
+  r.data.assign(bytes.begin(), bytes.end());
+  resources.push_back(std::move(r));
+}
+
+std::optional<uint32_t> FindExtractPause(const std::vector<Resource>& resources) {
+  const ResourceId type = ResourceId::Name(setup::kExtractPauseResourceType);
+  const ResourceId name = ResourceId::Name(setup::kExtractPauseResourceName);
+  for (const Resource& r : resources)
+    if (r.type == type && r.name == name) return setup::DecodeExtractPause(r.data.data(), r.data.size());
+  return std::nullopt;
+}
+
+const Bytes* FindPackageResource(const std::vector<Resource>& resources) {
+  const ResourceId type = ResourceId::Name(u"FILE");
+  const ResourceId name = ResourceId::Name(u"RESFILE");
+  for (const Resource& r : resources)
+    if (r.type == type && r.name == name) return &r.data;
+  return nullptr;
 }
 
 bool SetVersionTexts(std::vector<Resource>& resources, const VersionTexts& texts) {

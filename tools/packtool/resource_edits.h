@@ -14,6 +14,17 @@ namespace packtool {
 // stub had, in the language of the stub's first resource.
 void SetPackageResource(std::vector<Resource>& resources, const Bytes& package);
 
+// Sets the per-file pause the setup takes (package/extract_pause.h) as resource PAUSEMS of type
+// FILE, replacing any the stub had, in the same language as the package.
+void SetExtractPauseResource(std::vector<Resource>& resources, uint32_t pauseMs);
+
+// The per-file pause stored in a made setup's resources; none when the setup carries none (its
+// stub's build setting applies) or it does not read.
+std::optional<uint32_t> FindExtractPause(const std::vector<Resource>& resources);
+
+// The package a made setup carries (resource RESFILE of type FILE); null when it has none.
+const Bytes* FindPackageResource(const std::vector<Resource>& resources);
+
 struct VersionTexts {
   std::u16string version;  // FileVersion and ProductVersion, text and numbers
   std::optional<std::u16string> company;      // CompanyName

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "cli.h"
@@ -94,14 +95,6 @@ int Get(const std::vector<std::string>& args, std::FILE* out) {
   return kExitOk;
 }
 
-// The readable name of a stored digit code, or the digits themselves.
-std::string Readable(const std::u16string& stored, const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    if (TConfig::EncodeName(FromUtf8(name)) == stored) return name;
-  }
-  return ToUtf8(stored);
-}
-
 int Dump(const std::vector<std::string>& args, std::FILE* out) {
   if (args.size() < 2) throw ToolError(kExitUsage, "settings dump needs <file>");
   const std::u16string file = FilePath(args[1]);
@@ -109,18 +102,29 @@ int Dump(const std::vector<std::string>& args, std::FILE* out) {
   if (!std::filesystem::is_regular_file(std::filesystem::path(file), ec)) {
     throw ToolError(kExitUnreadable, "settings: cannot read " + args[1]);
   }
+  // The readable name of each stored digit code, worked out once (the first name given wins);
+  // any other code is shown as its digits.
+  std::unordered_map<std::u16string, std::string> readable;
   std::vector<std::string> names(std::begin(kKnownNames), std::end(kKnownNames));
   names.insert(names.end(), args.begin() + 2, args.end());
+  for (const auto& name : names) readable.emplace(TConfig::EncodeName(FromUtf8(name)), name);
+  const auto nameOf = [&](const std::u16string& stored) {
+    const auto it = readable.find(stored);
+    return it != readable.end() ? it->second : ToUtf8(stored);
+  };
 
+  // One read of the file, so the time grows with its size only.
   const auto ini = setup::SystemFileSystem().OpenIniFile(file);
   std::string text;
-  for (const auto& section : ini->ReadSections()) {
+  for (const auto& section : ini->ReadAll()) {
     text += '[';
-    text += Readable(section, names);
+    text += nameOf(section.name);
     text += "]\n";
-    for (const auto& key : ini->ReadSectionKeys(section)) {
-      const std::u16string stored = ini->ReadString(section, key, u"");
-      text += Readable(key, names) + "=" + ToUtf8(TConfig::DecodeValue(stored)) + "\n";
+    for (const auto& [key, stored] : section.entries) {
+      text += nameOf(key);
+      text += '=';
+      text += ToUtf8(TConfig::DecodeValue(stored));
+      text += '\n';
     }
   }
   std::fwrite(text.data(), 1, text.size(), out);

@@ -401,6 +401,25 @@ TEST_F(DecodeThreadTest, FilesBelowTheFolderTheRunCreatedSkipTheChecks) {
 
 // A main thread that shows nothing while the worker runs does not hold it up: the worker ends and
 // posts its result; the one delivery it queued then shows the last status and 100 only.
+// A made setup's stored pause (make-setup --pause-ms, read at start into the session) replaces
+// the build's, 0 included.
+TEST_F(DecodeThreadTest, ThePauseTheSetupCarriesReplacesTheBuildsOwn) {
+  const std::string archive =
+      BuildArchive({{"$InstallDir\\a.txt", "a", kJan2020}, {"$InstallDir\\b.txt", "b", kJan2020}}, "");
+  for (const uint32_t stored : {0u, 250u}) {
+    SCOPED_TRACE(stored);
+    session = std::make_unique<InstallSession>();
+    session->InstallPath = WinPath(root_ / ("Soft" + std::to_string(stored))) + u"\\";
+    session->FileList = std::make_unique<TStringList>();
+    session->CmdList = std::make_unique<TStringList>();
+    session->ExtractPauseMs = stored;
+    view_.Reset();
+    clock_.slept.clear();
+    ASSERT_EQ(Run(BuildPackage(archive, 2)), PKG_DONE);
+    EXPECT_EQ(clock_.slept, std::vector<uint32_t>(2, stored));
+  }
+}
+
 TEST_F(DecodeThreadTest, WorkerDoesNotWaitForTheMainThread) {
   const std::vector<TestFile> records = {{"$InstallDir\\1", "1"}, {"$InstallDir\\2", "2"}, {"$InstallDir\\3", "3"}};
   const std::string package = BuildPackage(BuildArchive(records, ""), 3);

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "package_findings.h"
 #include "platform/codepage.h"
+#include "settings/config.h"
 #include "test_package.h"
 #include "tool_error.h"
 
@@ -280,7 +283,8 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
        "vendor.txt:4: error [nul-character]: a NUL character (column 38)"},
       {"check " + product + " --commands " + vendor, kExitCheckFailed,
        "vendor.txt:5: error [unknown-keyword]: unknown keyword \"WinExex\""},
-      {"check " + product + " --commands " + vendor, kExitCheckFailed, "2 errors, 0 warnings in 5 lines\n"},
+      // The product has no uninstaller, settings file or InstallPath line: three package warnings.
+      {"check " + product + " --commands " + vendor, kExitCheckFailed, "2 errors, 3 warnings in 5 lines\n"},
       {"build " + product + " --commands '" + (dir / "carried.txt").string() + "' --version 1 -o " + out,
        kExitBadProduct, "carried.txt:2: code page 936 cannot carry this text"},
       {"build " + product + " --version 'v1.2 beta' -o " + out, kExitUsage,
@@ -307,6 +311,104 @@ TEST(CheckAndPlanCommands, ExamplePackagePassesAndFailuresHaveTheirExitCodes) {
     EXPECT_NE(o.out.find(c.output), std::string::npos) << c.args << "\n" << o.out;
     for (char ch : o.out) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << c.args << "\n" << o.out;
   }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace packtool
+
+// The package as a whole: the uninstaller that the uninstall entry names, and what the next
+// version reads to recognise this installation as an earlier one (all warnings, on line 0).
+namespace packtool {
+namespace {
+
+// A settings file with [BaseInfo] MainVersion, encoded as packtool settings set writes it.
+std::string SettingsWithMainVersion(const std::u16string& version) {
+  return setup::ToUtf8(u"[" + setup::TConfig::EncodeName(u"BaseInfo") + u"]\r\n" +
+                       setup::TConfig::EncodeName(u"MainVersion") + u"=" + setup::TConfig::EncodeValue(version) +
+                       u"\r\n");
+}
+
+TEST(PackageFindings, WarnWhenTheUninstallerOrWhatTheNextVersionReadsIsMissing) {
+  const std::string installPath = "WriteReg|HKEY_LOCAL_MACHINE\\SOFTWARE\\Corbelwick\\Setup|InstallPath|REG_SZ|$InstallDir\r\n";
+  const std::string settings = SettingsWithMainVersion(u"2.1.0.5");
+  struct Case {
+    const char* why;
+    std::vector<std::string> records;
+    std::optional<std::string> settingsBytes;
+    std::string commands;
+    std::optional<std::string> version;
+    std::vector<CheckKind> kinds;  // the warnings, in order
+    const char* text;              // in the report
+  } cases[] = {
+      {"all there", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings, installPath, "2.1.0.5", {}, ""},
+      {"letter case as Windows ignores it",
+       {"$InstallDir\\UNSTALL.EXE", "$InstallDir\\data\\user.dat"}, settings,
+       "WriteReg|HKEY_LOCAL_MACHINE\\Software\\corbelwick\\setup|installpath|REG_SZ|$InstallDir\\\r\n", "2.1.0.5", {}, ""},
+      {"version unknown (a product folder without --version)",
+       {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings, installPath, std::nullopt, {}, ""},
+      {"no uninstaller", {"$InstallDir\\Data\\User.dat"}, settings, installPath, "2.1.0.5",
+       {CheckKind::NoUninstaller}, "no $InstallDir\\unstall.exe"},
+      {"an uninstaller elsewhere", {"$InstallDir\\bin\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings,
+       installPath, "2.1.0.5", {CheckKind::NoUninstaller}, "no $InstallDir\\unstall.exe"},
+      {"no settings file", {"$InstallDir\\unstall.exe"}, std::nullopt, installPath, "2.1.0.5", {CheckKind::Upgrade},
+       "no settings file $InstallDir\\Data\\User.dat"},
+      {"a settings file without MainVersion", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"},
+       std::string("[63914579]\r\n"), installPath, "2.1.0.5", {CheckKind::Upgrade}, "has no [BaseInfo] MainVersion"},
+      {"MainVersion differs", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings, installPath,
+       "2.2", {CheckKind::Upgrade}, "MainVersion \"2.1.0.5\" in $InstallDir\\Data\\User.dat differs from the package's version \"2.2\""},
+      {"no InstallPath", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings,
+       "WriteReg|HKEY_LOCAL_MACHINE\\SOFTWARE\\Corbelwick\\Setup|Channel|REG_SZ|x\r\n", "2.1.0.5", {CheckKind::Upgrade},
+       "does not find this installation"},
+      {"InstallPath under another root", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"}, settings,
+       "WriteReg|HKEY_CURRENT_USER\\SOFTWARE\\Corbelwick\\Setup|InstallPath|REG_SZ|$InstallDir\r\n", "2.1.0.5",
+       {CheckKind::Upgrade}, "does not find this installation"},
+      {"InstallPath that is not the install folder", {"$InstallDir\\unstall.exe", "$InstallDir\\Data\\User.dat"},
+       settings, "WriteReg|HKEY_LOCAL_MACHINE\\SOFTWARE\\Corbelwick\\Setup|InstallPath|REG_SZ|C:\\Fixed\r\n",
+       "2.1.0.5", {CheckKind::Upgrade}, "does not find this installation"},
+      {"nothing at all", {"$InstallDir\\a.exe"}, std::nullopt, "", "1.0",
+       {CheckKind::NoUninstaller, CheckKind::Upgrade, CheckKind::Upgrade}, "3 warnings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PackageContents contents;
+    contents.recordNames = c.records;
+    contents.settingsBytes = c.settingsBytes;
+    contents.commandBytes = c.commands;
+    contents.version = c.version;
+    CheckReport report = CheckCommands(contents);
+    AddPackageFindings(contents, report);
+    const std::string text = FormatCheckReport(report, "list");
+    std::vector<CheckKind> kinds;
+    for (const CheckFinding& f : report.findings) {
+      EXPECT_EQ(f.severity, CheckSeverity::Warning) << text;
+      EXPECT_EQ(f.line, 0u) << text;
+      kinds.push_back(f.kind);
+    }
+    EXPECT_EQ(kinds, c.kinds) << text;
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    EXPECT_TRUE(report.Passed());
+  }
+}
+
+// Through the executable: a product folder checked with the version it will be packed with.
+TEST(PackageFindings, CheckOfAProductFolderComparesMainVersionWithVersion) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("packtool-upgrade-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "product" / "InstallDir" / "Data");
+  std::ofstream(dir / "product" / "InstallDir" / "unstall.exe") << "x";
+  std::ofstream(dir / "product" / "InstallDir" / "Data" / "User.dat", std::ios::binary)
+      << SettingsWithMainVersion(u"3.0");
+  std::ofstream(dir / "commands.txt", std::ios::binary)
+      << "WriteReg|HKEY_LOCAL_MACHINE\\SOFTWARE\\Corbelwick\\Setup|InstallPath|REG_SZ|$InstallDir\r\n";
+  const std::string base = "check '" + (dir / "product").string() + "' --commands '" + (dir / "commands.txt").string() + "'";
+  const Outcome same = RunTool(base + " --version 3.0");
+  EXPECT_EQ(same.code, kExitOk);
+  EXPECT_NE(same.out.find("0 errors, 0 warnings in 1 line"), std::string::npos) << same.out;
+  const Outcome other = RunTool(base + " --version 3.1");
+  EXPECT_EQ(other.code, kExitOk) << "a warning only";
+  EXPECT_NE(other.out.find(":0: warning [upgrade]: MainVersion \"3.0\""), std::string::npos) << other.out;
+  EXPECT_EQ(RunTool("check '" EXAMPLE_PACKAGE "' --version 1.0").code, kExitUsage) << "a package has its version";
   fs::remove_all(dir);
 }
 

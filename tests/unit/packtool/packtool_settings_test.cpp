@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -108,6 +109,32 @@ TEST_F(PackToolSettingsTest, RefusesWhatCouldNotBeReadBack) {
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args).code, c.code) << c.why;
   }
+}
+
+TEST_F(PackToolSettingsTest, DumpsALargeFileInTimeLinearInItsSize) {
+  // Some 3 MB: 500 sections of 200 keys, a repeated section and a repeated key (their first
+  // occurrences count, as for the setup), keys in another letter case. Read key by key this took
+  // hours; in one pass it takes well under a second.
+  std::string file, expected;
+  for (int s = 0; s < 500; ++s) {
+    file += "[S" + std::to_string(s) + "]\r\n";
+    expected += "[S" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 200; ++k) {
+      const std::string value = setup::ToUtf8(setup::TConfig::EncodeValue(u"value " + setup::FromUtf8(std::to_string(k))));
+      file += "K" + std::to_string(k) + "=" + value + "\r\n";
+      expected += "K" + std::to_string(k) + "=value " + std::to_string(k) + "\n";
+    }
+    file += "k0=" + setup::ToUtf8(setup::TConfig::EncodeValue(u"second")) + "\r\n";
+  }
+  file += "[s0]\r\nlater=" + setup::ToUtf8(setup::TConfig::EncodeValue(u"unseen")) + "\r\n";
+  WriteBytes("big.dat", file);
+  ASSERT_GT(file.size(), 2'000'000u);
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome o = Run({"dump", "@/big.dat"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(o.code, kExitOk);
+  EXPECT_TRUE(o.out == expected) << "the dump differs from the file's sections and first keys";
+  EXPECT_LT(seconds, 10.0);
 }
 
 TEST_F(PackToolSettingsTest, CodePageOption) {

@@ -7,14 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "check_command.h"
+#include "package/extract_pause.h"
 #include "package/package.h"
 #include "pe_image.h"
 #include "pe_resources.h"
@@ -224,6 +228,149 @@ TEST_F(MakeSetup, RefusesStubsItCannotRewriteWithOneLineAndItsExitCode) {
       Packtool("--stub " + Q(Fixture("plain_x86_64.exe")) + " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
   EXPECT_EQ(plain.code, packtool::kExitStubNoResources) << plain.err;
   EXPECT_NE(plain.err.find("no resource section"), std::string::npos) << plain.err;
+}
+
+// Hostile resource trees written over the resource section of a made setup (its headers kept;
+// the 2 MB package makes the section large): each is refused with exit code 20 at once, and
+// within a bounded address space. The shared trees would otherwise list a 1 MB datum once per
+// name, over a hundred thousand times.
+TEST_F(MakeSetup, RefusesSharedLoopingAndOverfullResourceTreesQuicklyInLittleMemory) {
+  std::string noise(2 << 20, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) {  // xorshift: bytes LZMA cannot shrink
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  WriteBytes(dir_ / "big.pkg", MakePackage("$InstallDir\\big.bin", noise, "1.0"));
+  const Outcome base = Packtool("--stub " + Q(Fixture("fixture_x86_64.exe")) + " --package " + Q(dir_ / "big.pkg") +
+                                " -o " + Q(dir_ / "base.exe"));
+  ASSERT_EQ(base.code, 0) << base.err;
+  const Bytes fixture = ReadBytes(dir_ / "base.exe");
+  const Headers h = ReadHeaders(fixture);
+  const Headers::Section* rsrc = nullptr;
+  for (const Headers::Section& sec : h.sections)
+    if (sec.name == ".rsrc") rsrc = &sec;
+  ASSERT_NE(rsrc, nullptr);
+  ASSERT_GE(h.resourceRva, rsrc->va);
+  const uint32_t treeAt = rsrc->rawOffset + (h.resourceRva - rsrc->va);
+  const uint32_t room = rsrc->rawSize - (h.resourceRva - rsrc->va);
+  ASSERT_GE(room, 2u << 20) << "the resource section is too small to show the fault";
+  constexpr uint32_t kSub = 0x80000000u;
+  // A tree written from offset 0 of the resource directory; the datum is the section's second half.
+  struct Tree {
+    Bytes bytes;
+    void Put16(uint32_t at, uint16_t v) {
+      if (bytes.size() < at + 2) bytes.resize(at + 2);
+      bytes[at] = static_cast<uint8_t>(v);
+      bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void Put32(uint32_t at, uint32_t v) {
+      Put16(at, static_cast<uint16_t>(v));
+      Put16(at + 2, static_cast<uint16_t>(v >> 16));
+    }
+    // A directory header at `at` with `count` numbered entries.
+    void Dir(uint32_t at, uint32_t count) {
+      Put32(at, 0);
+      Put16(at + 12, 0);
+      Put16(at + 14, static_cast<uint16_t>(count));
+    }
+    void Entry(uint32_t dir, uint32_t i, uint32_t id, uint32_t to) {
+      Put32(dir + 16 + i * 8, id);
+      Put32(dir + 16 + i * 8 + 4, to);
+    }
+    void Data(uint32_t at, uint32_t rva, uint32_t size) {
+      Put32(at, rva);
+      Put32(at + 4, size);
+      Put32(at + 8, 0);
+      Put32(at + 12, 0);
+    }
+  };
+  const uint32_t dataRva = h.resourceRva + room / 2, dataSize = room / 2 - 16;
+  // Root (one type) at 0, the type's name directory at 24; `names` entries from 40 on.
+  auto manyNames = [&](uint32_t names, auto leaf) {
+    Tree t;
+    t.Dir(0, 1);
+    t.Entry(0, 0, 10, kSub | 24);
+    t.Dir(24, names);
+    const uint32_t after = 40 + names * 8;
+    for (uint32_t i = 0; i < names; ++i) t.Entry(24, i, i + 1, leaf(t, i, after));
+    return t;
+  };
+  // Every name leads to one language directory (24 bytes) and its data entry.
+  const uint32_t sharedNames = std::min<uint32_t>(0xFFFF, (room / 2 - 40 - 40) / 8);
+  Tree sharedDir = manyNames(sharedNames, [&](Tree& t, uint32_t, uint32_t after) {
+    t.Dir(after, 1);
+    t.Entry(after, 0, 1033, after + 24);
+    t.Data(after + 24, dataRva, dataSize);
+    return kSub | after;
+  });
+  // Each name its own language directory, all leading to one data entry.
+  const uint32_t ownDirs = std::min<uint32_t>(0xFFFF, (room / 2 - 40 - 16) / 32);
+  Tree sharedData = manyNames(ownDirs, [&](Tree& t, uint32_t i, uint32_t after) {
+    const uint32_t dataAt = after + ownDirs * 24;
+    t.Dir(after + i * 24, 1);
+    t.Entry(after + i * 24, 0, 1033, dataAt);
+    t.Data(dataAt, dataRva, dataSize);
+    return kSub | (after + i * 24);
+  });
+  // Each name its own language directory and data entry, all covering the same bytes.
+  const uint32_t ownEntries = std::min<uint32_t>(0xFFFF, (room / 2 - 40) / 48);
+  Tree overlapping = manyNames(ownEntries, [&](Tree& t, uint32_t i, uint32_t after) {
+    const uint32_t at = after + i * 40;
+    t.Dir(at, 1);
+    t.Entry(at, 0, 1033, at + 24);
+    t.Data(at + 24, dataRva, dataSize);
+    return kSub | at;
+  });
+  // A name directory whose entry leads back to the type's own name directory.
+  Tree loop = manyNames(1, [&](Tree&, uint32_t, uint32_t) { return kSub | 24; });
+  // A language directory that leads back to the root.
+  Tree loopUp = manyNames(1, [&](Tree& t, uint32_t, uint32_t after) {
+    t.Dir(after, 1);
+    t.Entry(after, 0, 1033, kSub | 0);
+    return kSub | after;
+  });
+  // A type directory near the section's end that counts 65535 entries.
+  Tree overfull;
+  overfull.Dir(0, 1);
+  overfull.Entry(0, 0, 10, kSub | (room - 64));
+  overfull.Dir(room - 64, 0xFFFF);
+
+  struct Case {
+    const char* name;
+    const Tree& tree;
+    const char* message;
+  } cases[] = {
+      {"a language directory shared by every name", sharedDir, "a directory reached twice"},
+      {"a data entry shared by every name", sharedData, "a data entry reached twice"},
+      {"data entries covering the same bytes", overlapping, "resource data larger than the file"},
+      {"a name directory that loops", loop, "a directory reached twice"},
+      {"a language directory leading to the root", loopUp, "a fourth directory level"},
+      {"more entries than the section holds", overfull, "more entries than the resource section can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.tree.bytes.size(), room);
+    Bytes stub = fixture;
+    std::copy(c.tree.bytes.begin(), c.tree.bytes.end(), stub.begin() + treeAt);
+    WriteBytes(dir_ / "hostile.exe", stub);
+    // 512 MiB of address space, where the sanitizers (which reserve far more) are not in the way.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 524288; ";
+#endif
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = RunShell(limit + "'" PACKTOOL_PATH "' make-setup --stub " + Q(dir_ / "hostile.exe") +
+                               " --package " + Q(package_) + " -o " + Q(dir_ / "out.exe"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(o.code, packtool::kExitBadStub) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  }
 }
 
 TEST_F(MakeSetup, RefusesBadArgumentsPackagesAndIcons) {
@@ -466,3 +613,122 @@ TEST_F(MakeSetup, FindingsOfAProductFolderNameTheCommandFileAndItsLines) {
   EXPECT_EQ(refused.err.find("the package of"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(dir_ / "a.exe"));
 }
+
+namespace {
+
+// The per-file pause: stored by --pause-ms as four bytes the setup reads (package/extract_pause.h),
+// nothing stored without it, refused outside 0..60000; plan of the made setup shows it.
+TEST_F(MakeSetup, PauseMsIsStoredInTheSetupAndPlanShowsIt) {
+  const fs::path stub = Fixture("fixture_i686.exe");
+  const std::string base = "--stub " + Q(stub) + " --package " + Q(package_);
+  struct Case {
+    const char* option;
+    std::optional<uint32_t> stored;
+    const char* plan;
+  } cases[] = {
+      {"", std::nullopt, "Pause after each file: the stub's build setting"},
+      {" --pause-ms 0", 0u, "Pause after each file: 0 ms (stored by make-setup --pause-ms)"},
+      {" --pause-ms 250", 250u, "Pause after each file: 250 ms"},
+      {" --pause-ms 60000", 60000u, "Pause after each file: 60000 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const Outcome made = Packtool(base + c.option + " -o " + Q(dir_ / "a.exe"));
+    ASSERT_EQ(made.code, 0) << made.err;
+    std::map<std::string, Bytes> resources = ResourceMap(ReadBytes(dir_ / "a.exe"));
+    const auto it = resources.find("FILE/PAUSEMS/1033");
+    if (!c.stored) {
+      EXPECT_EQ(it, resources.end());
+    } else {
+      ASSERT_NE(it, resources.end());
+      EXPECT_EQ(setup::DecodeExtractPause(it->second.data(), it->second.size()), c.stored);
+      EXPECT_EQ(it->second, (Bytes{static_cast<uint8_t>(*c.stored), static_cast<uint8_t>(*c.stored >> 8), 0, 0}));
+    }
+    const Outcome plan = RunShell("sh -c \"'" PACKTOOL_PATH "' plan " + Q(dir_ / "a.exe") + " >" + Q(dir_ / "plan.txt") + "\"");
+    ASSERT_EQ(plan.code, 0) << plan.err;
+    const Bytes text = ReadBytes(dir_ / "plan.txt");
+    const std::string planText(text.begin(), text.end());
+    EXPECT_NE(planText.find(c.plan), std::string::npos) << planText;
+    EXPECT_NE(planText.find("readme.txt  7 bytes"), std::string::npos) << "the carried package is planned\n" << planText;
+  }
+  // A made setup given as the stub keeps its pause unless --pause-ms replaces it.
+  ASSERT_EQ(Packtool(base + " --pause-ms 40 -o " + Q(dir_ / "b.exe")).code, 0);
+  ASSERT_EQ(Packtool("--stub " + Q(dir_ / "b.exe") + " --package " + Q(package_) + " -o " + Q(dir_ / "c.exe")).code, 0);
+  EXPECT_EQ(ResourceMap(ReadBytes(dir_ / "c.exe"))["FILE/PAUSEMS/1033"], (Bytes{40, 0, 0, 0}));
+  for (const char* bad : {" --pause-ms 60001", " --pause-ms -1", " --pause-ms ten", " --pause-ms ''"}) {
+    EXPECT_EQ(Packtool(base + bad + " -o " + Q(dir_ / "x.exe")).code, packtool::kExitUsage) << bad;
+    EXPECT_FALSE(fs::exists(dir_ / "x.exe")) << bad;
+  }
+  // The setup reads nothing from a resource of another size or over the limit.
+  const uint8_t five[5] = {1, 0, 0, 0, 0}, over[4] = {0x61, 0xEA, 0, 0};
+  EXPECT_EQ(setup::DecodeExtractPause(five, 5), std::nullopt);
+  EXPECT_EQ(setup::DecodeExtractPause(over, 4), std::nullopt) << "60001 ms";
+}
+
+// A product folder without InstallDir/unstall.exe gets the kit's uninstaller of the stub's machine
+// type, found beside the stub (or named with --uninstaller), and make-setup says so.
+TEST_F(MakeSetup, AddsTheKitsUninstallerToAProductFolderWithoutOne) {
+  // A kit folder: the stubs and, as their uninstallers, two programs of the right machine types.
+  const fs::path kit = dir_ / "kit";
+  fs::create_directories(kit);
+  fs::copy_file(Fixture("fixture_x86_64.exe"), kit / "setup-stub-x64.exe");
+  fs::copy_file(Fixture("fixture_i686.exe"), kit / "setup-stub-x86.exe");
+  fs::copy_file(Fixture("plain_x86_64.exe"), kit / "unstall-x64.exe");
+  fs::copy_file(Fixture("plain_i686.exe"), kit / "unstall-x86.exe");
+  fs::create_directories(dir_ / "bare" / "InstallDir");
+  WriteBytes(dir_ / "bare" / "InstallDir" / "readme.txt", Bytes{'r'});
+  fs::create_directories(dir_ / "own" / "InstallDir");
+  WriteBytes(dir_ / "own" / "InstallDir" / "Unstall.exe", Bytes{'o', 'w', 'n'});
+  WriteBytes(dir_ / "commands.txt", Bytes{});
+
+  // The package's records and the bytes of its uninstaller record.
+  auto packaged = [&](const fs::path& setup) {
+    const Bytes pkg = ResourceMap(ReadBytes(setup))["FILE/RESFILE/1033"];
+    const packtool::PackageContents contents = packtool::PackageBytesContents(pkg, "made setup", 936);
+    return contents.recordNames;
+  };
+  auto make = [&](const std::string& stub, const std::string& product, const std::string& extra) {
+    return Packtool("--stub " + Q(kit / stub) + " " + Q(dir_ / product) + " --commands " + Q(dir_ / "commands.txt") +
+                    " --version 1.0" + extra + " -o " + Q(dir_ / "out.exe"));
+  };
+  for (const char* arch : {"x64", "x86"}) {
+    SCOPED_TRACE(arch);
+    fs::remove(dir_ / "out.exe");
+    const Outcome o = make(std::string("setup-stub-") + arch + ".exe", "bare", "");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find(std::string("added ") + (kit / (std::string("unstall-") + arch + ".exe")).string() +
+                         " as $InstallDir\\unstall.exe"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("[no-uninstaller]"), std::string::npos) << o.err;
+    EXPECT_EQ(packaged(dir_ / "out.exe"), (std::vector<std::string>{"$InstallDir\\readme.txt", "$InstallDir\\unstall.exe"}));
+    // The uninstaller's bytes are the kit's: extract the package and compare.
+    WriteBytes(dir_ / "out.pkg", ResourceMap(ReadBytes(dir_ / "out.exe"))["FILE/RESFILE/1033"]);
+    fs::remove_all(dir_ / "x");
+    ASSERT_EQ(RunShell("'" PACKTOOL_PATH "' extract " + Q(dir_ / "out.pkg") + " -o " + Q(dir_ / "x")).code, 0);
+    EXPECT_EQ(ReadBytes(dir_ / "x" / "InstallDir" / "unstall.exe"), ReadBytes(kit / (std::string("unstall-") + arch + ".exe")));
+  }
+  // A folder with its own (any letter case) keeps it.
+  ASSERT_EQ(make("setup-stub-x64.exe", "own", "").code, 0);
+  EXPECT_EQ(packaged(dir_ / "out.exe"), std::vector<std::string>{"$InstallDir\\Unstall.exe"});
+  // --uninstaller names another; one of the other machine type is refused.
+  ASSERT_EQ(make("setup-stub-x64.exe", "bare", " --uninstaller " + Q(Fixture("fixture_x86_64.exe"))).code, 0);
+  fs::remove_all(dir_ / "x");
+  WriteBytes(dir_ / "out.pkg", ResourceMap(ReadBytes(dir_ / "out.exe"))["FILE/RESFILE/1033"]);
+  ASSERT_EQ(RunShell("'" PACKTOOL_PATH "' extract " + Q(dir_ / "out.pkg") + " -o " + Q(dir_ / "x")).code, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "x" / "InstallDir" / "unstall.exe"), ReadBytes(Fixture("fixture_x86_64.exe")));
+  fs::remove(dir_ / "out.exe");
+  const Outcome wrong = make("setup-stub-x86.exe", "bare", " --uninstaller " + Q(kit / "unstall-x64.exe"));
+  EXPECT_EQ(wrong.code, packtool::kExitBadProduct) << wrong.err;
+  EXPECT_NE(wrong.err.find("is a 64-bit program; the stub is 32-bit"), std::string::npos) << wrong.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+  EXPECT_EQ(Packtool("--stub " + Q(kit / "setup-stub-x64.exe") + " --package " + Q(package_) + " --uninstaller " +
+                     Q(kit / "unstall-x64.exe") + " -o " + Q(dir_ / "out.exe")).code, packtool::kExitUsage);
+  // Without an uninstaller beside the stub: made without one, said, and check warns.
+  fs::remove(kit / "unstall-x64.exe");
+  const Outcome none = make("setup-stub-x64.exe", "bare", "");
+  ASSERT_EQ(none.code, 0) << none.err;
+  EXPECT_NE(none.err.find("no uninstaller added"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find(":0: warning [no-uninstaller]"), std::string::npos) << none.err;
+  EXPECT_EQ(packaged(dir_ / "out.exe"), std::vector<std::string>{"$InstallDir\\readme.txt"});
+}
+
+}  // namespace
