@@ -1,6 +1,7 @@
 #include "make_setup_command.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "check_command.h"
 #include "cli.h"
 #include "file_io.h"
+#include "package/little_endian.h"
 #include "package/md5.h"
 #include "package_reader.h"
 #include "pe_resources.h"
@@ -140,6 +142,33 @@ const CommandTable kMakeSetupCommand = {
     "the package must pass verify. The version resource gets the package's version. Same\n"
     "inputs, same bytes. --sign-cert and --sign-key sign the result (PEM files).\n"};
 
+namespace {
+
+// A 32-bit setup is mapped whole (its package is a resource of the image) into the 2 GiB address
+// space of a 32-bit process, in one piece above its base and below the system's libraries, beside
+// its own heap and stacks. Past this size that room may be missing on some machines; the exact
+// figure depends on what the system maps and was not measured.
+constexpr uint64_t kLarge32BitSetup = uint64_t{1} << 30;
+
+// True for a PE32 (32-bit) image; the stub has been checked to be a PE image already.
+bool Is32BitImage(const Bytes& image) {
+  if (image.size() < 0x40) return false;
+  const uint32_t pe = setup::LoadLe32(image.data() + 0x3C);
+  if (uint64_t{pe} + 26 > image.size()) return false;
+  return image[pe + 24] == 0x0B && image[pe + 25] == 0x01;  // optional header magic 0x10B
+}
+
+void WarnIfLargeFor32Bit(const Bytes& image) {
+  if (!Is32BitImage(image) || image.size() <= kLarge32BitSetup) return;
+  std::fprintf(stderr,
+               "make-setup: warning: the 32-bit setup is %llu bytes; Windows maps it whole into the 2 GiB "
+               "address space of a 32-bit process, so one over %llu bytes may fail to start on some "
+               "machines: use the x64 stub for a product this large\n",
+               static_cast<unsigned long long>(image.size()), static_cast<unsigned long long>(kLarge32BitSetup));
+}
+
+}  // namespace
+
 int RunMakeSetupCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kMakeSetupCommand, argc, argv);
   if (line.help) return PrintUsage(kMakeSetupCommand, stdout);
@@ -168,6 +197,7 @@ int RunMakeSetupCommand(int argc, char** argv) {
   if (options.timestampUrl && !options.signCert) throw ToolError(kExitUsage, "make-setup: --timestamp needs --sign-cert");
 
   const Bytes setupBytes = MakeSetup(options);
+  WarnIfLargeFor32Bit(setupBytes);
   TempFile unsigned_(WithSuffix(options.output, ".unsigned.tmp"));
   WriteWholeFile(unsigned_.path(), setupBytes.data(), setupBytes.size());
   if (!options.signCert) {
