@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "package/archive.h"
+#include "package/archive_stream.h"
 #include "package/package.h"
 #include "package/target_path.h"
-#include "package/archive_stream.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
