@@ -144,10 +144,11 @@ const CommandTable kMakeSetupCommand = {
 
 namespace {
 
-// A 32-bit setup is mapped whole (its package is a resource of the image) into the 2 GiB address
-// space of a 32-bit process, in one piece above its base and below the system's libraries, beside
-// its own heap and stacks. Past this size that room may be missing on some machines; the exact
-// figure depends on what the system maps and was not measured.
+// A 32-bit setup is mapped whole (its package is a resource of the image) in one piece of the
+// address space of a 32-bit process, beside the system's libraries, its own heap and stacks: 2 GiB
+// on 32-bit Windows (the setup is large-address-aware, so 4 GiB under 64-bit Windows). Past this
+// size that room may be missing on a 32-bit machine; the exact figure depends on what the system
+// maps and was not measured.
 constexpr uint64_t kLarge32BitSetup = uint64_t{1} << 30;
 
 // True for a PE32 (32-bit) image; the stub has been checked to be a PE image already.
@@ -161,9 +162,9 @@ bool Is32BitImage(const Bytes& image) {
 void WarnIfLargeFor32Bit(const Bytes& image) {
   if (!Is32BitImage(image) || image.size() <= kLarge32BitSetup) return;
   std::fprintf(stderr,
-               "make-setup: warning: the 32-bit setup is %llu bytes; Windows maps it whole into the 2 GiB "
-               "address space of a 32-bit process, so one over %llu bytes may fail to start on some "
-               "machines: use the x64 stub for a product this large\n",
+               "make-setup: warning: the 32-bit setup is %llu bytes; Windows maps it whole into the "
+               "address space of a 32-bit process (2 GiB on 32-bit Windows), so one over %llu bytes may "
+               "fail to start there: use the x64 stub for a product this large\n",
                static_cast<unsigned long long>(image.size()), static_cast<unsigned long long>(kLarge32BitSetup));
 }
 
