@@ -1,12 +1,13 @@
 #include "package/decode_thread.h"
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 #include "package/archive.h"
+#include "package/archive_stream.h"
 #include "package/package.h"
 #include "package/target_path.h"
-#include "package/unpack_thread.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -89,18 +90,25 @@ PackageResult TDecodeThread::Extract() {
   status_ = Text(TextId::UnpackingStatus);
   ShowStatus();
 
-  // The archive is decoded on a second thread while this one writes the files whose bytes are
-  // complete. Leaving this function on any way stops the decoder and waits for it (`unpacker`
-  // goes before `ready`; the archive is a member).
-  package_ = std::make_unique<TMemoryStream>();
-  ReadyCount ready;
-  TUnpackThread unpacker(*resStream_, header, *package_, ready);
-  // The digest matched, yet the table is checked whole before any file is written: a record that
-  // points outside the archive makes it a damaged package (same message as a size mismatch). A
-  // decoder that fails first gives its own result, as when the whole archive came first.
-  const uint64_t table = static_cast<uint64_t>(header.FileCount) * kFileRecordSize;
-  if (!ready.WaitFor(table)) return ResultShortOf(unpacker);
-  if (!CheckArchive(package_->Memory(), header.UnpackedSize, header.FileCount).ok()) return ResultShortOf(unpacker);
+  // The archive is decoded front to back through a window of the dictionary's size, each file's
+  // bytes written as they come: the memory of a run does not grow with the product.
+  ArchiveStream stream;
+  result = stream.Open(*resStream_, header);
+  if (result != PKG_OK) return result;
+  // The digest matched, yet the table, which starts the archive, is decoded and checked whole
+  // before any file is written: a record that points outside the archive makes it a damaged
+  // package (same message as a size mismatch). A stream that fails anywhere gives its own result
+  // instead, as when the whole archive was decoded first.
+  std::string table;
+  const uint64_t tableSize = static_cast<uint64_t>(header.FileCount) * kFileRecordSize;
+  if (tableSize <= header.UnpackedSize) {
+    result = stream.ReadInto(tableSize, table);
+    if (result != PKG_OK) return result;
+  }
+  if (!CheckArchive(reinterpret_cast<const uint8_t*>(table.data()), header.UnpackedSize, header.FileCount).ok()) {
+    result = stream.Finish();
+    return result != PKG_OK ? result : PKG_BAD_SIZE;
+  }
 
   progress_ = 8;
   ShowProgress();
@@ -117,7 +125,7 @@ PackageResult TDecodeThread::Extract() {
   // earlier installation, a folder the user made) keeps the permissions it has.
   MakeProtectedDirEx(installPath_, seams_.files);
   try {
-    result = ExtractFiles(header, unpacker, ready);
+    result = ExtractFiles(header, reinterpret_cast<const uint8_t*>(table.data()), stream);
   } catch (...) {
     result = PKG_DECODE_FAILED;  // no memory on the way: undone like any failure
   }
@@ -131,35 +139,22 @@ PackageResult TDecodeThread::Extract() {
   // Every file is on disk: the files kept aside can go (one in use at the next restart).
   if (journal_.Commit(seams_.files)) session_.bRestart = true;
 
-  package_.reset();
   resStream_->Release();
   Pause();
   return PKG_DONE;
 }
 
-PackageResult TDecodeThread::ResultShortOf(TUnpackThread& unpacker) {
-  const PackageResult decoded = unpacker.Result();
-  return decoded != PKG_OK ? decoded : PKG_BAD_SIZE;
-}
-
-PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackThread& unpacker, ReadyCount& ready) {
+PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, const uint8_t* table, ArchiveStream& stream) {
   const uint32_t fileCount = header.FileCount;
-  const uint8_t* archive = package_->Memory();  // sized before the decoder published anything
-  const uint64_t dataArea = static_cast<uint64_t>(fileCount) * kFileRecordSize;
 
   uint32_t i = 0;
   while (true) {
     if (session_.StopThread) return PKG_STOPPED;
-    const FileRecord record = ReadFileRecord(archive, i);
+    const FileRecord record = ReadFileRecord(table, i);
     targetPath_ = GetTargetPath(RecordName(record), installPath_, seams_.folders);
     status_ = Text(TextId::FileStatusPrefix) + targetPath_;
     ShowStatus();
 
-    // The bytes are saved straight from the archive in memory (CheckArchive has bounded them).
-    const uint64_t dataStart = dataArea + record.DataOffset;
-    // The file's bytes are complete once the decoder has passed them. A decoder that ends short of
-    // them ends the run with its result (and the files before this one are taken back).
-    if (!ready.WaitFor(dataStart + record.DataSize)) return ResultShortOf(unpacker);
     // A link inside the install folder (planted there, say, by whoever could write to it) would
     // carry the write, and the delete or move of an old file, somewhere else: such a file fails
     // like any refused write, before anything is touched.
@@ -168,9 +163,13 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
         folders_.InCreatedRoot(targetPath_) ? std::u16string() : FirstLinkBelow(installPath_, targetPath_, seams_.files);
     if (!session_.Record) session_.Record = std::make_unique<InstallRecord>();
     NoteFileBeforeWrite(*session_.Record, installPath_, targetPath_, seams_.files);  // before it is replaced
-    const OsResult written = link.empty() ? WriteFile(targetPath_, archive + dataStart, record.DataSize,
-                                                      record.LastWriteTime)
+    // The file's bytes come from the stream as they are decoded (CheckArchive has bounded them:
+    // they follow the previous file's). A stream that fails inside them ends the run with its
+    // result, the new file gone (and the files before this one are taken back).
+    PackageResult decoded = PKG_OK;
+    const OsResult written = link.empty() ? WriteFile(targetPath_, stream, record.DataSize, record.LastWriteTime, decoded)
                                           : FailedWith(kErrorStoppedOnSymlink);
+    if (decoded != PKG_OK) return decoded;
     if (!written.ok()) {
       // A name without a target (an unknown folder macro) is named by its record.
       session_.WriteFailure = FileFailure{targetPath_.empty() ? FromAnsi(RecordName(record)) : targetPath_, written};
@@ -185,11 +184,10 @@ PackageResult TDecodeThread::ExtractFiles(const PackageHeader& header, TUnpackTh
     if (i == fileCount) {
       // The command list is what follows the last file's bytes, up to the end of the archive: the
       // whole archive, decoded to its announced size.
-      const PackageResult decoded = unpacker.Result();
-      if (decoded != PKG_OK) return decoded;
-      const uint64_t commandsStart = dataStart + record.DataSize;
-      session_.CmdList->LoadFromBytes(std::string_view(reinterpret_cast<const char*>(archive) + commandsStart,
-                                              static_cast<size_t>(header.UnpackedSize - commandsStart)));
+      std::string commands;
+      const PackageResult rest = stream.ReadInto(stream.Left(), commands);
+      if (rest != PKG_OK) return rest;
+      session_.CmdList->LoadFromBytes(commands);
       break;
     }
     Pause();
@@ -207,20 +205,36 @@ std::u16string TDecodeThread::NewFileName(const std::u16string& path) {
   return {};
 }
 
-OsResult TDecodeThread::WriteFile(const std::u16string& path, const void* data, size_t size,
-                                  std::optional<uint64_t> lastWriteTime) {
+OsResult TDecodeThread::WriteFile(const std::u16string& path, ArchiveStream& stream, uint64_t size,
+                                  std::optional<uint64_t> lastWriteTime, PackageResult& decoded) {
   IFileSystem& files = seams_.files;
+  decoded = PKG_OK;
   if (path.empty()) return FailedWith(kErrorPathNotFound);  // no target: nothing to name a new file after
   const bool existed = folders_.MayHoldFile(path) && files.FileExists(path);
   if (!existed) folders_.MakeFolder(ExtractFileDir(path));
   const std::u16string fresh = NewFileName(path);
   if (fresh.empty()) return FailedWith(kErrorAlreadyExists);
-  try {
+  {
     // One open for bytes and time; a time that cannot be set is ignored.
-    files.SaveToFile(fresh, data, size, lastWriteTime);
-  } catch (const OsError& e) {
-    files.DeleteFile(fresh);  // a part written before the disk filled up
-    return e.result();
+    OsValue<std::unique_ptr<IFileWriter>> opened = files.CreateFileWriter(fresh);
+    OsResult written = opened.error();
+    for (uint64_t left = size; written.ok() && left > 0;) {
+      const uint8_t* data = nullptr;
+      size_t count = 0;
+      decoded = stream.Next(left, data, count);
+      if (decoded != PKG_OK) break;
+      written = (*opened)->Write(data, count);
+      left -= count;
+    }
+    if (written.ok() && decoded == PKG_OK) {
+      if (lastWriteTime) (*opened)->SetLastWriteTime(*lastWriteTime);
+      written = (*opened)->Close();
+    }
+    if (!written.ok() || decoded != PKG_OK) {
+      if (opened) opened->reset();  // closed before it is deleted
+      files.DeleteFile(fresh);      // a part written before the disk filled up, or the stream failed
+      return written.ok() ? FailedWith(kErrorInvalidData) : written;
+    }
   }
   if (existed) {
     // The earlier file is kept aside, in its own folder, until the run has succeeded: the rename

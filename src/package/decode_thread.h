@@ -1,7 +1,7 @@
 // The extraction worker: verifies and decompresses the package it is lent (the session's
-// ResStream, read in pieces into an archive of the worker's own), writes every file of the archive
-// to its target path with its stored last-write time (each as soon as the decoder, which runs on
-// a thread of its own beside the file loop, has completed its bytes: TUnpackThread), records the paths in the session's
+// ResStream, read in pieces), writes every file of the archive to its target path with its stored
+// last-write time (its bytes written as the decoder makes them: package/archive_stream.h, so the
+// memory of a run is the decoder's window and fixed buffers, not the product), records the paths in the session's
 // FileList (and, in its install record, each file outside the install folder with whether it was
 // there before: session/install_record.h), loads the install commands into its CmdList, and ends by handing exactly one result
 // code, and the package, back to the main window.
@@ -23,8 +23,8 @@
 // everywhere else every file gets every check. Each file is written with its time in one open.
 // Nothing is written before the digest has matched and the whole file table has been decoded
 // and checked; a stream that fails after that (which only a faulty builder can make, as the
-// digest covers it) ends the run with the decoder's result once the files before the fault are
-// written.
+// digest covers it) ends the run with the decoder's result, the file it was in deleted and the
+// files before it taken back.
 //
 // It touches the main window only through IDecodeView: ShowStatus and ShowProgress run on the
 // main thread, PostResult is called on the worker as its very last act. From its start until that
@@ -45,11 +45,10 @@
 #include <optional>
 #include <string>
 
-#include "base/memory_stream.h"
 #include "base/thread.h"
 #include "package/package.h"
 #include "package/run_folders.h"
-#include "package/unpack_thread.h"
+#include "package/archive_stream.h"
 #include "package/write_journal.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
@@ -114,14 +113,16 @@ class TDecodeThread final : public TThread {
 
  private:
   PackageResult Extract();
-  // The file loop, beside the decoder: PKG_OK when every file was written; else PKG_STOPPED,
-  // PKG_WRITE_FAILED or the decoder's failure, with the run not yet undone.
-  PackageResult ExtractFiles(const PackageHeader& header, TUnpackThread& unpacker, ReadyCount& ready);
-  // The result of a decoder that ended short of the bytes the loop needed.
-  static PackageResult ResultShortOf(TUnpackThread& unpacker);
-  // Writes one file as described at the top of this file, noting it in the journal; the error of
-  // the step that failed (nothing of the new file left then).
-  OsResult WriteFile(const std::u16string& path, const void* data, size_t size, std::optional<uint64_t> lastWriteTime);
+  // The file loop over the checked `table`, taking each file's bytes from `stream`: PKG_OK when
+  // every file was written and the command list loaded; else PKG_STOPPED, PKG_WRITE_FAILED or the
+  // stream's failure, with the run not yet undone.
+  PackageResult ExtractFiles(const PackageHeader& header, const uint8_t* table, ArchiveStream& stream);
+  // Writes one file of `size` bytes, taken from `stream` as they are decoded, as described at the
+  // top of this file, noting it in the journal; the error of the step that failed (nothing of the
+  // new file left then). `decoded` is the stream's failure when it failed inside the file's bytes
+  // (the result is then a failure too).
+  OsResult WriteFile(const std::u16string& path, ArchiveStream& stream, uint64_t size,
+                     std::optional<uint64_t> lastWriteTime, PackageResult& decoded);
   // A free name for the new bytes of `path`; empty when kAsideNameAttempts names are all taken.
   std::u16string NewFileName(const std::u16string& path);
   struct Mailbox;
@@ -133,9 +134,6 @@ class TDecodeThread final : public TThread {
 
   InstallSession& session_;
   std::unique_ptr<IPackageBytes> resStream_;  // the session's ResStream, lent for this run
-  // The archive decoded from it, the worker's own (null until decoding starts, freed after the
-  // file loop); the file loop reads the files' bytes from it.
-  std::unique_ptr<TMemoryStream> package_;
   const std::u16string installPath_;
   IDecodeView& view_;
   RunFolders folders_;  // the file-system seam as this run uses it (seams_.files)

@@ -53,6 +53,9 @@ class RunFolders final : public IFileSystem {
                   std::optional<uint64_t> lastWriteTime) override {
     files_.SaveToFile(path, data, size, lastWriteTime);
   }
+  OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path) override {
+    return files_.CreateFileWriter(path);
+  }
   OsValue<std::string> ReadFile(const std::u16string& path) override { return files_.ReadFile(path); }
   bool IsAbsolutePath(const std::u16string& path) override { return files_.IsAbsolutePath(path); }
   bool IsLink(const std::u16string& path) override { return files_.IsLink(path); }

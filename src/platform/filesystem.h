@@ -24,6 +24,23 @@
 
 namespace setup {
 
+// A file being written in pieces, from IFileSystem::CreateFileWriter: the bytes in order, then the
+// last-write time, then Close. The owner holds the open file (no sharing) until Close or its own
+// end; a writer dropped without Close closes the file and loses the result, leaving whatever was
+// written for its caller to delete.
+class IFileWriter {
+ public:
+  virtual ~IFileWriter() = default;
+  // Appends `size` bytes: all of them, or the error of the write that failed (ERROR_DISK_FULL...).
+  virtual OsResult Write(const void* data, size_t size) = 0;
+  // The last-write time (FILETIME units) that Close sets through the same handle after the last
+  // write. A time the system refuses is ignored, as by SaveToFile.
+  virtual void SetLastWriteTime(uint64_t fileTime) = 0;
+  // Sets the time, if one was given, and closes the file: the close's result (a delayed write
+  // may fail here). Called once; nothing is written after it.
+  virtual OsResult Close() = 0;
+};
+
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
@@ -50,6 +67,12 @@ class IFileSystem {
   // time that cannot be set is ignored (the file stays written, with the time of its writing).
   virtual void SaveToFile(const std::u16string& path, const void* data, size_t size,
                           std::optional<uint64_t> lastWriteTime) = 0;
+  // Creates or replaces `path` for writing in pieces (the streaming SaveToFile: same open, same
+  // time rule), so a file of any size needs no memory of its size. The error of the create when it
+  // fails. By default the pieces are gathered and handed to this seam's SaveToFile at Close, so a
+  // wrapper that overrides only SaveToFile still sees every file; the system's and the in-memory
+  // file systems write as they go, and a wrapper of one forwards this call.
+  virtual OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path);
   // Whole file content.
   virtual OsValue<std::string> ReadFile(const std::u16string& path) = 0;
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
@@ -61,6 +62,63 @@ struct timespec ModificationTime(uint64_t fileTime) {
 // An empty path names nothing; Windows answers it with ERROR_PATH_NOT_FOUND.
 constexpr OsResult kEmptyPath{kErrorPathNotFound};
 
+// Creates or truncates `hostPath` for writing; the descriptor, or the code Windows gives.
+OsValue<int> CreateForWriting(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) return fd;
+  // O_CREAT: a missing name cannot be the file's own, so ENOENT is a missing folder.
+  const int error = errno;
+  return FailedWith(error == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(error));
+}
+
+// All `size` bytes to `fd`, or the code of the write that failed.
+OsResult WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return FailedWith(n < 0 ? Win32ErrorFromErrno(errno) : kErrorWriteFault);
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return kOsSuccess;
+}
+
+// The time, if given (a refusal is ignored, as on Windows), then the close's result.
+OsResult SetTimeAndClose(int fd, std::optional<uint64_t> lastWriteTime) {
+  if (lastWriteTime) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, ModificationTime(*lastWriteTime)};
+    ::futimens(fd, times);
+  }
+  if (::close(fd) != 0) return FailedWith(Win32ErrorFromErrno(errno));
+  return kOsSuccess;
+}
+
+class HostFileWriter final : public IFileWriter {
+ public:
+  explicit HostFileWriter(int fd) : fd_(fd) {}
+  ~HostFileWriter() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HostFileWriter(const HostFileWriter&) = delete;
+  HostFileWriter& operator=(const HostFileWriter&) = delete;
+
+  OsResult Write(const void* data, size_t size) override {
+    if (fd_ < 0) return FailedWith(kErrorInvalidParameter);
+    return WriteAll(fd_, static_cast<const char*>(data), size);
+  }
+  void SetLastWriteTime(uint64_t fileTime) override { time_ = fileTime; }
+  OsResult Close() override {
+    if (fd_ < 0) return FailedWith(kErrorInvalidParameter);
+    const int fd = fd_;
+    fd_ = -1;
+    return SetTimeAndClose(fd, time_);
+  }
+
+ private:
+  int fd_;
+  std::optional<uint64_t> time_;
+};
+
 class HostFileSystem : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override { return StatIs(path, S_IFREG); }
@@ -103,30 +161,22 @@ class HostFileSystem : public IFileSystem {
                   std::optional<uint64_t> lastWriteTime) override {
     const std::string p = HostPath(path);
     if (path.empty()) throw OsError("cannot create file: " + p, kEmptyPath);
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      // O_CREAT: a missing name cannot be the file's own, so ENOENT is a missing folder.
-      const int error = errno;
-      throw OsError("cannot create file: " + p,
-                    FailedWith(error == ENOENT ? kErrorPathNotFound : Win32ErrorFromErrno(error)));
+    const OsValue<int> fd = CreateForWriting(p);
+    if (!fd) throw OsError("cannot create file: " + p, fd.error());
+    const OsResult written = WriteAll(*fd, static_cast<const char*>(data), size);
+    if (!written.ok()) {
+      ::close(*fd);
+      throw OsError("cannot write file: " + p, written);
     }
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = ::write(fd, bytes, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const OsResult failure = FailedWith(n < 0 ? Win32ErrorFromErrno(errno) : kErrorWriteFault);
-        ::close(fd);
-        throw OsError("cannot write file: " + p, failure);
-      }
-      bytes += n;
-      size -= static_cast<size_t>(n);
-    }
-    if (lastWriteTime) {
-      const struct timespec times[2] = {{0, UTIME_OMIT}, ModificationTime(*lastWriteTime)};
-      ::futimens(fd, times);  // a refusal is ignored, as on Windows
-    }
-    if (::close(fd) != 0) throw OsError("cannot write file: " + p, FailedWith(Win32ErrorFromErrno(errno)));
+    const OsResult closed = SetTimeAndClose(*fd, lastWriteTime);
+    if (!closed.ok()) throw OsError("cannot write file: " + p, closed);
+  }
+
+  OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path) override {
+    if (path.empty()) return kEmptyPath;
+    const OsValue<int> fd = CreateForWriting(HostPath(path));
+    if (!fd) return fd.error();
+    return std::unique_ptr<IFileWriter>(std::make_unique<HostFileWriter>(*fd));
   }
 
   OsValue<std::string> ReadFile(const std::u16string& path) override {

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/ini_file_win32.h"
@@ -55,6 +59,54 @@ struct ProtectedFolderSecurity {
   ProtectedFolderSecurity& operator=(const ProtectedFolderSecurity&) = delete;
 };
 
+// Opens `path` as SaveToFile does: created or truncated, no sharing.
+UniqueFileHandle CreateForWriting(const std::u16string& path) {
+  return UniqueFileHandle(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// All `size` bytes, in calls of at most 1 GiB; the code of the call that failed.
+OsResult WriteAll(HANDLE file, const char* bytes, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    const BOOL wrote = ::WriteFile(file, bytes, chunk, &written, nullptr);
+    if (!wrote || written == 0) return wrote ? FailedWith(ERROR_WRITE_FAULT) : LastOsError();
+    bytes += written;
+    size -= written;
+  }
+  return kOsSuccess;
+}
+
+// After the last write, so that no write moves it again; GENERIC_WRITE holds the
+// FILE_WRITE_ATTRIBUTES right it needs. A refusal is ignored.
+void SetLastWriteTime(HANDLE file, uint64_t lastWriteTime) {
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(lastWriteTime);
+  ft.dwHighDateTime = static_cast<DWORD>(lastWriteTime >> 32);
+  ::SetFileTime(file, nullptr, nullptr, &ft);
+}
+
+class FileWriterWin32 final : public IFileWriter {
+ public:
+  explicit FileWriterWin32(UniqueFileHandle file) : file_(std::move(file)) {}
+
+  OsResult Write(const void* data, size_t size) override {
+    if (!file_) return FailedWith(ERROR_INVALID_HANDLE);
+    return WriteAll(file_.Get(), static_cast<const char*>(data), size);
+  }
+  void SetLastWriteTime(uint64_t fileTime) override { time_ = fileTime; }
+  OsResult Close() override {
+    if (!file_) return FailedWith(ERROR_INVALID_HANDLE);
+    if (time_) setup::SetLastWriteTime(file_.Get(), *time_);
+    return Checked(::CloseHandle(file_.Release()));
+  }
+
+ private:
+  UniqueFileHandle file_;
+  std::optional<uint64_t> time_;
+};
+
 class FileSystemWin32 : public IFileSystem {
  public:
   bool FileExists(const std::u16string& path) override {
@@ -91,33 +143,21 @@ class FileSystemWin32 : public IFileSystem {
   // close.
   void SaveToFile(const std::u16string& path, const void* data, size_t size,
                   std::optional<uint64_t> lastWriteTime) override {
-    UniqueFileHandle file(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFileHandle file = CreateForWriting(path);
     // The code is read before the message is built, which may touch the last error.
     if (!file) {
       const OsResult error = LastOsError();
       throw OsError("cannot create file: " + ToUtf8(path), error);
     }
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-      const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-      DWORD written = 0;
-      const BOOL wrote = ::WriteFile(file.Get(), bytes, chunk, &written, nullptr);
-      if (!wrote || written == 0) {
-        const OsResult error = wrote ? FailedWith(ERROR_WRITE_FAULT) : LastOsError();
-        throw OsError("cannot write file: " + ToUtf8(path), error);
-      }
-      bytes += written;
-      size -= written;
-    }
-    if (lastWriteTime) {
-      // After the last write, so that no write moves it again; GENERIC_WRITE holds the
-      // FILE_WRITE_ATTRIBUTES right it needs. A refusal is ignored.
-      FILETIME ft;
-      ft.dwLowDateTime = static_cast<DWORD>(*lastWriteTime);
-      ft.dwHighDateTime = static_cast<DWORD>(*lastWriteTime >> 32);
-      ::SetFileTime(file.Get(), nullptr, nullptr, &ft);
-    }
+    const OsResult written = WriteAll(file.Get(), static_cast<const char*>(data), size);
+    if (!written.ok()) throw OsError("cannot write file: " + ToUtf8(path), written);
+    if (lastWriteTime) SetLastWriteTime(file.Get(), *lastWriteTime);
+  }
+
+  OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path) override {
+    UniqueFileHandle file = CreateForWriting(path);
+    if (!file) return LastOsError();
+    return std::unique_ptr<IFileWriter>(std::make_unique<FileWriterWin32>(std::move(file)));
   }
 
   OsValue<std::string> ReadFile(const std::u16string& path) override {

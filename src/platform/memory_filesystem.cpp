@@ -206,7 +206,61 @@ void MemoryFileSystem::SaveToFile(const std::u16string& path, const void* data, 
   Entry& entry = entries_[name->key];
   if (entry.path.empty()) entry.path = Spelled(*name);
   entry.bytes.assign(static_cast<const char*>(data), size);
+  entry.size = size;
+  entry.dropped = false;
   entry.lastWriteTime = lastWriteTime;
+}
+
+class MemoryFileSystem::Writer final : public IFileWriter {
+ public:
+  Writer(MemoryFileSystem& files, std::u16string key) : files_(files), key_(std::move(key)) {}
+  OsResult Write(const void* data, size_t size) override {
+    if (closed_) return FailedWith(kErrorInvalidParameter);
+    return files_.AppendTo(key_, data, size);
+  }
+  void SetLastWriteTime(uint64_t fileTime) override { time_ = fileTime; }
+  OsResult Close() override {
+    if (closed_) return FailedWith(kErrorInvalidParameter);
+    closed_ = true;
+    files_.SetTimeOf(key_, time_);
+    return kOsSuccess;
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  const std::u16string key_;
+  std::optional<uint64_t> time_;
+  bool closed_ = false;
+};
+
+OsValue<std::unique_ptr<IFileWriter>> MemoryFileSystem::CreateFileWriter(const std::u16string& path) {
+  try {
+    SaveToFile(path, "", 0, std::nullopt);
+  } catch (const OsError& e) {
+    return e.result();
+  }
+  return std::unique_ptr<IFileWriter>(std::make_unique<Writer>(*this, Normalise(path)->key));
+}
+
+OsResult MemoryFileSystem::AppendTo(const std::u16string& key, const void* data, size_t size) {
+  const Hold hold(busy_);
+  const auto it = entries_.find(key);
+  if (it == entries_.end() || it->second.folder) return kOsSuccess;  // moved or deleted meanwhile
+  Entry& entry = it->second;
+  entry.size += size;
+  if (entry.size > keptBytes_) {
+    entry.dropped = true;
+    std::string().swap(entry.bytes);
+  } else {
+    entry.bytes.append(static_cast<const char*>(data), size);
+  }
+  return kOsSuccess;
+}
+
+void MemoryFileSystem::SetTimeOf(const std::u16string& key, std::optional<uint64_t> lastWriteTime) {
+  const Hold hold(busy_);
+  const auto it = entries_.find(key);
+  if (it != entries_.end() && !it->second.folder) it->second.lastWriteTime = lastWriteTime;
 }
 
 OsValue<std::string> MemoryFileSystem::ReadFile(const std::u16string& path) {
@@ -217,6 +271,7 @@ OsValue<std::string> MemoryFileSystem::ReadFile(const std::u16string& path) {
   const auto it = entries_.find(name->key);
   if (it == entries_.end()) return Missing(name->key);
   if (name->asFolder) return FailedWith(kErrorInvalidName);
+  if (it->second.dropped) return FailedWith(kErrorNotSupported);
   return it->second.bytes;
 }
 
@@ -253,7 +308,9 @@ void MemoryFileSystem::AddFile(const std::u16string& path, std::string bytes) {
   Entry& entry = entries_[name->key];
   entry = Entry{};
   entry.path = spelling;
+  entry.size = bytes.size();
   entry.bytes = std::move(bytes);
+  entry.dropped = false;
 }
 
 void MemoryFileSystem::AddLink(const std::u16string& path) {

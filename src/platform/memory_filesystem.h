@@ -20,7 +20,11 @@
 // - a link (a junction or a symbolic link to a folder) is an entry set up with AddLink: IsLink
 //   answers yes for it, and otherwise it behaves as the folder it leads to, which is not
 //   modelled;
-// - SaveToFile keeps the last-write time it was given (none: "the time of writing").
+// - SaveToFile keeps the last-write time it was given (none: "the time of writing");
+// - a file written in pieces (CreateFileWriter) is created at once and takes its bytes as they
+//   come; past the limit given to the constructor its bytes are dropped and only its size is
+//   kept (`dropped`): reading it then fails with ERROR_NOT_SUPPORTED. packtool's plan sets a limit
+//   so that a product of any size needs no memory of its size; tests keep every byte.
 // The settings file's INI layer is our reader/writer on these files (IFileSystem::OpenIniFile).
 // Safe to use from several threads (the extraction worker and the main thread): each operation
 // holds a spin lock for its few steps (no std::mutex: the Windows toolchain's library has none).
@@ -29,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +52,12 @@ class MemoryFileSystem final : public IFileSystem {
     bool protectedDir = false;   // made with CreateProtectedDir
     std::string bytes;           // a file's content
     std::optional<uint64_t> lastWriteTime;  // FILETIME units, as SaveToFile was given it
+    uint64_t size = 0;     // a file's size (bytes.size() unless its bytes were dropped)
+    bool dropped = false;  // written in pieces past the limit: only its size is kept
   };
 
-  MemoryFileSystem() = default;
+  // `keptBytes`: the largest file written in pieces whose bytes are kept.
+  explicit MemoryFileSystem(uint64_t keptBytes = UINT64_MAX) : keptBytes_(keptBytes) {}
   MemoryFileSystem(const MemoryFileSystem&) = delete;
   MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
@@ -68,6 +76,9 @@ class MemoryFileSystem final : public IFileSystem {
   // ERROR_ACCESS_DENIED for a folder. An existing file keeps the spelling of its name.
   void SaveToFile(const std::u16string& path, const void* data, size_t size,
                   std::optional<uint64_t> lastWriteTime) override;
+  // Creates (or empties) the file at once, with the errors of SaveToFile; the writer appends to it
+  // and Close sets the time. The file system must outlive the writer.
+  OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path) override;
   OsValue<std::string> ReadFile(const std::u16string& path) override;
   bool IsAbsolutePath(const std::u16string& path) override;
   bool IsLink(const std::u16string& path) override;
@@ -108,6 +119,13 @@ class MemoryFileSystem final : public IFileSystem {
   OsResult MakeFolder(const std::u16string& path, bool protectedDir);
   void MakeFoldersAbove(const Name& name);
 
+  class Writer;
+  // Appends to the file `key` written by a Writer (gone: nothing happens), dropping its bytes past
+  // the limit; sets its time when given.
+  OsResult AppendTo(const std::u16string& key, const void* data, size_t size);
+  void SetTimeOf(const std::u16string& key, std::optional<uint64_t> lastWriteTime);
+
+  const uint64_t keptBytes_;
   mutable std::atomic_flag busy_;  // clear: no operation under way
   std::map<std::u16string, Entry> entries_;  // by key; drive roots are not entries
   std::vector<std::u16string> rebootDeletes_;

@@ -1,11 +1,52 @@
 #include "run/reporting_seams.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "platform/ini_file.h"
 
 namespace setup {
+
+// A file written in pieces is reported once, at its close, as SaveToFile reports a file: with its
+// size, its time and the first failure of its writes or of the close.
+class ReportingWriter final : public IFileWriter {
+ public:
+  ReportingWriter(std::unique_ptr<IFileWriter> inner, std::u16string path, std::function<void(FileWritten)> report)
+      : inner_(std::move(inner)), path_(std::move(path)), report_(std::move(report)) {}
+  ~ReportingWriter() override {
+    if (!reported_) report_(FileWritten{path_, size_, time_, failure_.ok() ? FailedWith(kErrorGenFailure) : failure_});
+  }
+  ReportingWriter(const ReportingWriter&) = delete;
+  ReportingWriter& operator=(const ReportingWriter&) = delete;
+
+  OsResult Write(const void* data, size_t size) override {
+    const OsResult r = inner_->Write(data, size);
+    if (r.ok()) size_ += size;
+    else if (failure_.ok()) failure_ = r;
+    return r;
+  }
+  void SetLastWriteTime(uint64_t fileTime) override {
+    time_ = fileTime;
+    inner_->SetLastWriteTime(fileTime);
+  }
+  OsResult Close() override {
+    const OsResult r = inner_->Close();
+    if (failure_.ok()) failure_ = r;
+    reported_ = true;
+    report_(FileWritten{path_, size_, time_, failure_});
+    return r;
+  }
+
+ private:
+  std::unique_ptr<IFileWriter> inner_;
+  const std::u16string path_;
+  const std::function<void(FileWritten)> report_;
+  uint64_t size_ = 0;
+  std::optional<uint64_t> time_;
+  OsResult failure_;
+  bool reported_ = false;
+};
 
 class ReportingSeams::Files : public IFileSystem {
  public:
@@ -49,6 +90,16 @@ class ReportingSeams::Files : public IFileSystem {
       throw;
     }
     owner_.Report(FileWritten{p, size, time, kOsSuccess});
+  }
+  OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& p) override {
+    OsValue<std::unique_ptr<IFileWriter>> opened = inner_.CreateFileWriter(p);
+    if (!opened) {
+      owner_.Report(FileWritten{p, 0, std::nullopt, opened.error()});
+      return opened.error();
+    }
+    const ReportingSeams& owner = owner_;
+    return std::unique_ptr<IFileWriter>(std::make_unique<ReportingWriter>(
+        std::move(*opened), p, [&owner](FileWritten step) { owner.Report(std::move(step)); }));
   }
   OsValue<std::string> ReadFile(const std::u16string& p) override { return inner_.ReadFile(p); }
   bool IsAbsolutePath(const std::u16string& p) override { return inner_.IsAbsolutePath(p); }

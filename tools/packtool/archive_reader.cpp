@@ -39,29 +39,34 @@ std::string FaultMessage(const uint8_t* archive, uint32_t fileCount, const setup
 
 }  // namespace
 
-ArchiveView ReadArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount) {
-  const setup::ArchiveCheck check = setup::CheckArchive(archive, size, fileCount);
-  if (!check.ok()) throw ToolError(kExitBadArchive, FaultMessage(archive, fileCount, check));
+ArchiveView ReadArchiveTable(const uint8_t* table, uint64_t size, uint32_t fileCount) {
+  const setup::ArchiveCheck check = setup::CheckArchive(table, size, fileCount);
+  if (!check.ok()) throw ToolError(kExitBadArchive, FaultMessage(table, fileCount, check));
 
   ArchiveView view;
   view.entries.reserve(fileCount);
-  const uint8_t* dataArea = archive + static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
   const uint64_t dataAreaSize = size - static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
   uint64_t dataEnd = 0;
   for (uint32_t i = 0; i < fileCount; ++i) {
-    const setup::FileRecord record = setup::ReadFileRecord(archive, i);
+    const setup::FileRecord record = setup::ReadFileRecord(table, i);
     ArchiveEntry e;
     e.name = std::string(setup::RecordName(record));
     e.dataOffset = record.DataOffset;
     e.dataSize = record.DataSize;
     e.lastWriteTime = record.LastWriteTime;
-    e.data = dataArea + record.DataOffset;
     dataEnd = static_cast<uint64_t>(record.DataOffset) + record.DataSize;
     view.entries.push_back(std::move(e));
   }
   // As the setup reads it: the command list follows the last record's data.
-  view.commands = dataArea + dataEnd;
   view.commandsSize = static_cast<size_t>(dataAreaSize - dataEnd);
+  return view;
+}
+
+ArchiveView ReadArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount) {
+  ArchiveView view = ReadArchiveTable(archive, size, fileCount);
+  const uint8_t* dataArea = archive + static_cast<uint64_t>(fileCount) * setup::kFileRecordSize;
+  for (ArchiveEntry& e : view.entries) e.data = dataArea + e.dataOffset;
+  view.commands = dataArea + (size - static_cast<uint64_t>(fileCount) * setup::kFileRecordSize - view.commandsSize);
   return view;
 }
 

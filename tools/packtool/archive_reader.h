@@ -26,4 +26,8 @@ struct ArchiveView {
 // (counted from 1). The view points into `archive`.
 ArchiveView ReadArchive(const uint8_t* archive, uint64_t size, uint32_t fileCount);
 
+// The same from the file table alone (the archive's first fileCount x 276 bytes, `size` the whole
+// archive's): entries without data, no command bytes (commandsSize is their count).
+ArchiveView ReadArchiveTable(const uint8_t* table, uint64_t size, uint32_t fileCount);
+
 }  // namespace packtool

@@ -9,7 +9,7 @@
 #include "extract_paths.h"
 #include "file_io.h"
 #include "output_folder.h"
-#include "package_reader.h"
+#include "package_stream.h"
 #include "platform/codepage.h"
 #include "printable.h"
 #include "tool_error.h"
@@ -39,9 +39,13 @@ int RunExtractCommand(int argc, char** argv) {
   const std::string dir = line.Value("-o");
   const unsigned codePage = CodePageOption(line, 936);
 
-  UnpackedPackage package;
-  ReadAndUnpack(ArgPath(file), package);
-  const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
+  // Decoded as the setup decodes it, each file written as its bytes come: the digest and the
+  // table are checked first; a stream that fails later (only a faulty builder makes one, as the
+  // digest covers it) stops the extraction with the files before the fault written.
+  StreamedPackage package;
+  OpenStreamed(ArgPath(file), package);
+  const std::string what = PathText(ArgPath(file));
+  const ArchiveView& view = package.view;
 
   // Every name is checked before anything is written.
   std::vector<fs::path> targets;
@@ -57,11 +61,17 @@ int RunExtractCommand(int argc, char** argv) {
   }
 
   OutputFolder out(ArgPath(dir));
+  setup::ArchiveStream& stream = package.stream;
+  const OutputFolder::ByteSource fromStream = [&stream, &what](const uint8_t*& bytes, uint64_t left) {
+    size_t count = 0;
+    ThrowUnlessOk(stream.Next(left, bytes, count), what);
+    return count;
+  };
   for (size_t i = 0; i < targets.size(); ++i) {
     const ArchiveEntry& e = view.entries[i];
-    out.WriteFile(targets[i], e.data, e.dataSize, e.lastWriteTime);
+    out.WriteFile(targets[i], e.dataSize, fromStream, e.lastWriteTime);
   }
-  out.WriteFile("commands.txt", view.commands, view.commandsSize, std::nullopt);
+  out.WriteFile("commands.txt", view.commandsSize, fromStream, std::nullopt);
   std::printf("extracted %zu files to %s\n", targets.size(), Printable(PathText(out.Root())).c_str());
   return kExitOk;
 }

@@ -240,8 +240,10 @@ InstallPlan PlanInstall(const std::vector<uint8_t>& package, const PlanOptions& 
   setup::HostShellLinks links;
   setup::HostLibraries libraries;
   PlanClock clock;
-  // The machine's files, in memory: every drive exists, nothing is written to the disk.
-  setup::MemoryFileSystem files;
+  // The machine's files, in memory: every drive exists, nothing is written to the disk. The
+  // product's files keep their sizes and times, and their bytes only up to 1 MiB (the settings
+  // file the setup reads back is far smaller), so a product of any size plans in little memory.
+  setup::MemoryFileSystem files(uint64_t{1} << 20);
   const setup::Seams seams{files, registry, folders, processes, links, libraries, clock};
   // Every drive has room: the plan shows what the setup does, not whether a disk can take it.
   setup::HostVolumes volumes;

@@ -1,6 +1,7 @@
 #include "make_setup_command.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "cli.h"
 #include "file_io.h"
 #include "package/extract_pause.h"
+#include "package/little_endian.h"
 #include "package/md5.h"
 #include "package_findings.h"
 #include "package_reader.h"
@@ -214,6 +216,34 @@ const CommandTable kMakeSetupCommand = {
     "folder without InstallDir/unstall.exe gets the kit's uninstaller (--uninstaller).\n"
     "--pause-ms sets the setup's pause after each file (stored in the setup; plan shows it).\n"};
 
+namespace {
+
+// A 32-bit setup is mapped whole (its package is a resource of the image) in one piece of the
+// address space of a 32-bit process, beside the system's libraries, its own heap and stacks: 2 GiB
+// on 32-bit Windows (the setup is large-address-aware, so 4 GiB under 64-bit Windows). Past this
+// size that room may be missing on a 32-bit machine; the exact figure depends on what the system
+// maps and was not measured.
+constexpr uint64_t kLarge32BitSetup = uint64_t{1} << 30;
+
+// True for a PE32 (32-bit) image; the stub has been checked to be a PE image already.
+bool Is32BitImage(const Bytes& image) {
+  if (image.size() < 0x40) return false;
+  const uint32_t pe = setup::LoadLe32(image.data() + 0x3C);
+  if (uint64_t{pe} + 26 > image.size()) return false;
+  return image[pe + 24] == 0x0B && image[pe + 25] == 0x01;  // optional header magic 0x10B
+}
+
+void WarnIfLargeFor32Bit(const Bytes& image) {
+  if (!Is32BitImage(image) || image.size() <= kLarge32BitSetup) return;
+  std::fprintf(stderr,
+               "make-setup: warning: the 32-bit setup is %llu bytes; Windows maps it whole into the "
+               "address space of a 32-bit process (2 GiB on 32-bit Windows), so one over %llu bytes may "
+               "fail to start there: use the x64 stub for a product this large\n",
+               static_cast<unsigned long long>(image.size()), static_cast<unsigned long long>(kLarge32BitSetup));
+}
+
+}  // namespace
+
 int RunMakeSetupCommand(int argc, char** argv) {
   const ParsedCommandLine line = ParseCommandLine(kMakeSetupCommand, argc, argv);
   if (line.help) return PrintUsage(kMakeSetupCommand, stdout);
@@ -249,6 +279,7 @@ int RunMakeSetupCommand(int argc, char** argv) {
   std::string notes;
   const Bytes setupBytes = MakeSetup(options, &notes);
   std::cerr << notes;
+  WarnIfLargeFor32Bit(setupBytes);
   TempFile unsigned_(WithSuffix(options.output, ".unsigned.tmp"));
   WriteWholeFile(unsigned_.path(), setupBytes.data(), setupBytes.size());
   if (!options.signCert) {

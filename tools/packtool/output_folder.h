@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/unique_handle.h"
@@ -45,6 +46,17 @@ class OutputFolder {
   // component that is a link or no folder stops the write. Throws ToolError(kExitUnwritable)
   // naming the file.
   void WriteFile(const std::filesystem::path& relative, const void* data, size_t size,
+                 std::optional<uint64_t> lastWriteTime) {
+    WriteFile(relative, size, [data](const uint8_t*& bytes, uint64_t left) {
+      bytes = static_cast<const uint8_t*>(data);
+      return static_cast<size_t>(left);
+    }, lastWriteTime);
+  }
+  // The same with the bytes taken from `source` as they come, so that a file needs no memory of
+  // its size: each call sets `bytes` to the next run of at least one and at most `left` bytes and
+  // gives its length; it throws to stop the write (the file written so far stays).
+  using ByteSource = std::function<size_t(const uint8_t*& bytes, uint64_t left)>;
+  void WriteFile(const std::filesystem::path& relative, uint64_t size, const ByteSource& source,
                  std::optional<uint64_t> lastWriteTime);
 
  private:

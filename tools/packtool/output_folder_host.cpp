@@ -50,7 +50,7 @@ OutputFolder::OutputFolder(const fs::path& root) {
   if (ec || !handle_) throw ToolError(kExitUnwritable, "cannot create " + PathText(root));
 }
 
-void OutputFolder::WriteFile(const fs::path& relative, const void* data, size_t size,
+void OutputFolder::WriteFile(const fs::path& relative, uint64_t size, const ByteSource& source,
                              std::optional<uint64_t> lastWriteTime) {
   const fs::path target = root_ / relative;
   OutputFolderHandle folder;
@@ -80,13 +80,17 @@ void OutputFolder::WriteFile(const fs::path& relative, const void* data, size_t 
   // O_EXCL with O_CREAT fails on any name that exists again, a link planted since included.
   OutputFolderHandle file(::openat(parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!file) throw ToolError(kExitUnwritable, "cannot create " + PathText(target));
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(file.Get(), bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ToolError(kExitUnwritable, "cannot write " + PathText(target));
-    bytes += n;
-    size -= static_cast<size_t>(n);
+  for (uint64_t left = size; left > 0;) {
+    const uint8_t* bytes = nullptr;
+    size_t count = source(bytes, left);
+    left -= count;
+    while (count > 0) {
+      const ssize_t n = ::write(file.Get(), bytes, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw ToolError(kExitUnwritable, "cannot write " + PathText(target));
+      bytes += n;
+      count -= static_cast<size_t>(n);
+    }
   }
   const struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOfFileTime(lastWriteTime.value_or(0))};
   if (lastWriteTime && ::futimens(file.Get(), times) != 0)

@@ -72,7 +72,7 @@ OutputFolder::OutputFolder(const fs::path& root) {
   if (ec || !handle_) throw ToolError(kExitUnwritable, "cannot create " + PathText(root));
 }
 
-void OutputFolder::WriteFile(const fs::path& relative, const void* data, size_t size,
+void OutputFolder::WriteFile(const fs::path& relative, uint64_t size, const ByteSource& source,
                              std::optional<uint64_t> lastWriteTime) {
   const fs::path target = root_ / relative;
   std::vector<OutputFolderHandle> held;  // every folder between the root and the file
@@ -101,14 +101,18 @@ void OutputFolder::WriteFile(const fs::path& relative, const void* data, size_t 
   OutputFolderHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) throw ToolError(kExitUnwritable, "cannot create " + PathText(target));
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!::WriteFile(file.Get(), bytes, chunk, &written, nullptr) || written == 0)
-      throw ToolError(kExitUnwritable, "cannot write " + PathText(target));
-    bytes += written;
-    size -= written;
+  for (uint64_t left = size; left > 0;) {
+    const uint8_t* bytes = nullptr;
+    size_t count = source(bytes, left);
+    left -= count;
+    while (count > 0) {
+      const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+      DWORD written = 0;
+      if (!::WriteFile(file.Get(), bytes, chunk, &written, nullptr) || written == 0)
+        throw ToolError(kExitUnwritable, "cannot write " + PathText(target));
+      bytes += written;
+      count -= written;
+    }
   }
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(lastWriteTime.value_or(0));

@@ -41,7 +41,11 @@ ProductArchive::ProductArchive(std::vector<ProductFile> files, Bytes commands)
       throw ToolError(kExitNameTooLong, "name over 259 bytes: " + f.name.substr(0, 80) + "...");
     total += f.size;
   }
-  if (total > kMax32) throw ToolError(kExitTooLarge, "archive over 4 GiB (" + std::to_string(total) + " bytes)");
+  // The package's sizes and offsets are 32-bit fields: the setup could not address a larger one.
+  if (total > kMax32)
+    throw ToolError(kExitTooLarge, "the product is too large for one package: " + std::to_string(total) +
+                                       " bytes unpacked (files, their records and the command list); "
+                                       "a package holds at most 4294967295 bytes (4 GiB - 1)");
   size_ = total;
 
   table_.resize(files_.size() * setup::kFileRecordSize);

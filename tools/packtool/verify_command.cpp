@@ -6,7 +6,8 @@
 
 #include "archive_reader.h"
 #include "cli.h"
-#include "package_reader.h"
+#include "file_io.h"
+#include "package_stream.h"
 #include "tool_error.h"
 
 namespace packtool {
@@ -27,9 +28,11 @@ int RunVerifyCommand(int argc, char** argv) {
   if (line.help) return PrintUsage(kVerifyCommand, stdout);
   const std::string& file = line.arguments[0];
 
-  UnpackedPackage package;
-  ReadAndUnpack(ArgPath(file), package);
-  const ArchiveView view = ReadArchive(package.archive.Memory(), package.archive.Size(), package.header.FileCount);
+  // As the setup reads it: in pieces, the table checked, then the whole archive decoded.
+  StreamedPackage package;
+  OpenStreamed(ArgPath(file), package);
+  ThrowUnlessOk(package.stream.Finish(), PathText(ArgPath(file)));
+  const ArchiveView& view = package.view;
   std::printf("OK: %zu files, %" PRIu32 " bytes unpacked, %zu bytes of commands\n", view.entries.size(),
               package.header.UnpackedSize, view.commandsSize);
   return kExitOk;

@@ -756,9 +756,10 @@ TEST_F(DecodeThreadTest, PackageFailuresEndTheRunBeforeAnyFile) {
   }
 }
 
-// The decoder runs beside the file loop: a stream that verifies but ends early (a faulty
-// builder's) fails only when the loop reaches bytes it never decoded. The files before the fault
-// are written, none after it, and the run ends with the decoder's result, undone.
+// Files are written as the stream decodes: a stream that verifies but ends early (a faulty
+// builder's) fails inside the first file whose bytes it lacks. The files before the fault are
+// written, the one it was in is deleted, none after it is begun, and the run ends with the
+// decoder's result, undone.
 TEST_F(DecodeThreadTest, StreamThatEndsEarlyStopsTheLoopAtTheFirstFileItDidNotDecode) {
   std::string noise;
   uint32_t x = 12345;
@@ -773,6 +774,34 @@ TEST_F(DecodeThreadTest, StreamThatEndsEarlyStopsTheLoopAtTheFirstFileItDidNotDe
   EXPECT_EQ(TreeOf(root_), std::set<std::string>{}) << "then taken back";
   EXPECT_TRUE(Lines(*session->CmdList).empty());
   EXPECT_EQ(session->ResStream->Size(), package.size()) << "a failed run does not release the package";
+}
+
+// The archive is decoded through a window of the dictionary's size: files larger than the
+// window, and files that straddle its wrap, whose repeated content the decoder copies from the far
+// side of the ring, arrive whole, and an earlier file of the same name is replaced.
+TEST_F(DecodeThreadTest, FilesStraddlingTheDecodersWindowAreWrittenWhole) {
+  std::string unit;
+  uint32_t x = 777;
+  for (int i = 0; i < 9000; ++i) unit.push_back(static_cast<char>((x = x * 1103515245u + 12345u) >> 24));
+  std::string big;
+  for (int i = 0; i < 30; ++i) big += unit;  // 270,000 bytes: four windows of 64 KiB
+  const std::vector<TestFile> files = {{"$InstallDir\\small.txt", "a few bytes"},
+                                       {"$InstallDir\\big.bin", big, kJan2020},
+                                       {"$InstallDir\\sub\\odd.bin", big.substr(5, 65536 + 3)},
+                                       {"$InstallDir\\again.bin", unit + big.substr(0, 70000)}};
+  fs::create_directories(root_ / "Soft");
+  std::ofstream(root_ / "Soft" / "big.bin") << "the earlier file";
+  ASSERT_EQ(Run(BuildPackage(BuildArchive(files, "cmd\r\n"), 4, 1u << 16)), PKG_DONE);
+  for (const TestFile& f : files) {
+    std::string relative = f.name.substr(std::string("$InstallDir\\").size());
+    for (auto& c : relative)
+      if (c == '\\') c = '/';
+    EXPECT_TRUE(ReadAll(root_ / "Soft" / relative) == f.data) << relative;
+  }
+  EXPECT_EQ(Lines(*session->CmdList), std::vector<std::u16string>{u"cmd"});
+  EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"Soft/small.txt", "Soft/big.bin", "Soft/sub/odd.bin",
+                                                  "Soft/again.bin"}))
+      << "no new or kept-aside name left behind";
 }
 
 // A package file that fails to read after its first read (the header): the run ends as a failed

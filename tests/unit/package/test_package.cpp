@@ -33,9 +33,9 @@ void PatchRecord(std::string& archive, uint32_t index, size_t fieldOffset, const
   std::memcpy(RecordAt(archive, index) + fieldOffset, bytes, size);
 }
 
-std::string BuildPackage(const std::string& archive, uint32_t fileCount) {
+std::string BuildPackage(const std::string& archive, uint32_t fileCount, uint32_t dictionarySize) {
   packtool::EncodeOptions options;
-  options.dictionarySize = 1u << 20;
+  options.dictionarySize = dictionarySize;
   const packtool::Bytes packed = packtool::EncodeLzmaAlone(packtool::Bytes(archive.begin(), archive.end()), options);
   const packtool::Bytes package = packtool::AssemblePackage(packed, "1.0", fileCount);
   return std::string(package.begin(), package.end());

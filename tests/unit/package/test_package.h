@@ -26,8 +26,9 @@ void PatchRecord(std::string& archive, uint32_t index, const std::function<void(
 // Overwrites `size` raw bytes of record `index`, from `fieldOffset` within the record on.
 void PatchRecord(std::string& archive, uint32_t index, size_t fieldOffset, const void* bytes, size_t size);
 
-// Header (mark, MD5 of the packed data, version "1.0", `fileCount`, sizes) + LZMA-alone stream.
-std::string BuildPackage(const std::string& archive, uint32_t fileCount);
+// Header (mark, MD5 of the packed data, version "1.0", `fileCount`, sizes) + LZMA-alone stream
+// with a dictionary of `dictionarySize` bytes (the decoder's window).
+std::string BuildPackage(const std::string& archive, uint32_t fileCount, uint32_t dictionarySize = 1u << 20);
 
 // The same with the packed stream cut to its first `packedBytes` bytes before the digest is
 // taken: a package that verifies and whose stream ends early (as only a faulty builder makes).

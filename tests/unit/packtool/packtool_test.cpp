@@ -182,6 +182,12 @@ TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
   const fs::path bigProduct = dir_ / "big";
   WriteFile(bigProduct / "InstallDir" / "big.bin", "");
   fs::resize_file(bigProduct / "InstallDir" / "big.bin", (1ull << 32));  // sparse: nothing is written
+  // Two files within the file limit that together pass the package's: 2 x 2 GiB, sparse.
+  const fs::path hugeProduct = dir_ / "huge";
+  for (const char* name : {"a.bin", "b.bin"}) {
+    WriteFile(hugeProduct / "InstallDir" / name, "");
+    fs::resize_file(hugeProduct / "InstallDir" / name, 1ull << 31);
+  }
   const fs::path emptyProduct = dir_ / "empty";
   fs::create_directories(emptyProduct / "InstallDir");
   const fs::path colonProduct = dir_ / "colon";
@@ -212,6 +218,8 @@ TEST_F(Packtool, ErrorsHaveTheirExitCodes) {
       {"build " + Q(okProduct) + " --version 1 -o " + Q(out), packtool::kExitOk, ""},
       {"build " + Q(longProduct) + " --version 1 -o " + Q(out), packtool::kExitNameTooLong, "name over 259 bytes (260)"},
       {"build " + Q(bigProduct) + " --version 1 -o " + Q(out), packtool::kExitTooLarge, "file over 4 GiB"},
+      {"build " + Q(hugeProduct) + " --version 1 -o " + Q(out), packtool::kExitTooLarge,
+       "the product is too large for one package: 4294967848 bytes unpacked"},
       {"build " + Q(strayProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "notes.txt"},
       {"build " + Q(emptyProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "no files"},
       {"build " + Q(colonProduct) + " --version 1 -o " + Q(out), packtool::kExitBadProduct, "a.txt:stream"},

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/codepage.h"
@@ -107,6 +109,23 @@ TEST_F(HostFileSystemTest, SaveThrowsTheCodeWithThePath) {
     EXPECT_EQ(e.result().code, kErrorPathNotFound);
     EXPECT_NE(std::string(e.what()).find("none/new.txt"), std::string::npos) << e.what();
   }
+}
+
+// A file written in pieces has every piece in order and, once closed, its time; the create's
+// refusal comes back in the result with Windows' code.
+TEST_F(HostFileSystemTest, WriterTakesAFileInPiecesWithItsTime) {
+  OsValue<std::unique_ptr<IFileWriter>> writer = fs.CreateFileWriter(Path("file.txt"));
+  ASSERT_TRUE(writer.ok());
+  for (const char* piece : {"one ", "", "two ", "three"}) ASSERT_TRUE((*writer)->Write(piece, strlen(piece)).ok());
+  (*writer)->SetLastWriteTime(kJan2020);
+  ASSERT_TRUE((*writer)->Close().ok());
+  EXPECT_EQ(*fs.ReadFile(Path("file.txt")), "one two three") << "the old bytes replaced";
+  struct stat st;
+  ASSERT_EQ(::stat((dir_ / "file.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, static_cast<time_t>((kJan2020 - 116444736000000000ULL) / 10000000));
+
+  EXPECT_EQ(fs.CreateFileWriter(Path("none\\new.txt")).error().code, kErrorPathNotFound);
+  EXPECT_EQ(fs.CreateFileWriter(Path("folder")).error().code, kErrorAccessDenied);
 }
 
 TEST_F(HostFileSystemTest, LinksAreSeenWithoutBeingFollowed) {

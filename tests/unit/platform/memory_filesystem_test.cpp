@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,38 @@ TEST(MemoryFileSystem, KeepsWhatTheInstallLeaves) {
   EXPECT_EQ(*fs.ReadFile(u"C:\\Program Files\\Ostravin\\Data\\User.dat"), "[S]\r\nK=\xD6\xD0\r\n");
   EXPECT_EQ(ini->ReadString(u"s", u"k", u""), u"\u4E2D");
   EXPECT_THROW(fs.OpenIniFile(u"C:\\None\\User.dat")->WriteString(u"S", u"K", u"V"), IniWriteError);
+}
+
+// A file written in pieces exists from its create on and takes its bytes as they come; past the
+// limit given, only its size is kept (plan's product files), and reading it is refused.
+TEST(MemoryFileSystem, WriterKeepsBytesUpToItsLimit) {
+  MemoryFileSystem fs(8);
+  Fill(fs);
+  const struct {
+    const char* what;
+    std::u16string path;
+    std::vector<std::string> pieces;
+    std::string read;  // what ReadFile gives; empty: refused
+    uint64_t size;
+  } cases[] = {
+      {"within the limit, over an old file", u"C:\\App\\a.txt", {"abc", "defgh"}, "abcdefgh", 8},
+      {"past the limit", u"C:\\App\\big.bin", {"abcdef", "ghi"}, "", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OsValue<std::unique_ptr<IFileWriter>> writer = fs.CreateFileWriter(c.path);
+    ASSERT_TRUE(writer.ok());
+    EXPECT_TRUE(fs.FileExists(c.path)) << "created at once";
+    for (const std::string& piece : c.pieces) ASSERT_TRUE((*writer)->Write(piece.data(), piece.size()).ok());
+    (*writer)->SetLastWriteTime(42);
+    ASSERT_TRUE((*writer)->Close().ok());
+    EXPECT_EQ(fs.Find(c.path)->size, c.size);
+    EXPECT_EQ(fs.Find(c.path)->lastWriteTime, std::optional<uint64_t>(42));
+    if (c.read.empty()) EXPECT_EQ(fs.ReadFile(c.path).error().code, kErrorNotSupported);
+    else EXPECT_EQ(*fs.ReadFile(c.path), c.read);
+  }
+  EXPECT_EQ(fs.CreateFileWriter(u"C:\\None\\x.txt").error().code, kErrorPathNotFound);
+  EXPECT_EQ(fs.CreateFileWriter(u"C:\\App\\Sub").error().code, kErrorAccessDenied);
 }
 
 TEST(MemoryFileSystem, SetUpRefusesPathsThatNameNothing) {
