@@ -214,42 +214,48 @@ OsResult TDecodeThread::WriteFile(const std::u16string& path, ArchiveStream& str
   if (!existed) folders_.MakeFolder(ExtractFileDir(path));
   const std::u16string fresh = NewFileName(path);
   if (fresh.empty()) return FailedWith(kErrorAlreadyExists);
-  {
-    // One open for bytes and time; a time that cannot be set is ignored.
-    OsValue<std::unique_ptr<IFileWriter>> opened = files.CreateFileWriter(fresh);
-    OsResult written = opened.error();
-    for (uint64_t left = size; written.ok() && left > 0;) {
-      const uint8_t* data = nullptr;
-      size_t count = 0;
-      decoded = stream.Next(left, data, count);
-      if (decoded != PKG_OK) break;
-      written = (*opened)->Write(data, count);
-      left -= count;
-    }
-    if (written.ok() && decoded == PKG_OK) {
-      if (lastWriteTime) (*opened)->SetLastWriteTime(*lastWriteTime);
-      written = (*opened)->Close();
-    }
-    if (!written.ok() || decoded != PKG_OK) {
-      if (opened) opened->reset();  // closed before it is deleted
-      files.DeleteFile(fresh);      // a part written before the disk filled up, or the stream failed
-      return written.ok() ? FailedWith(kErrorInvalidData) : written;
-    }
+  // One open for bytes, time and, where the file system can, the rename; a time that cannot be
+  // set is ignored.
+  OsValue<std::unique_ptr<IFileWriter>> opened = files.CreateFileWriter(fresh);
+  OsResult written = opened.error();
+  for (uint64_t left = size; written.ok() && left > 0;) {
+    const uint8_t* data = nullptr;
+    size_t count = 0;
+    decoded = stream.Next(left, data, count);
+    if (decoded != PKG_OK) break;
+    written = (*opened)->Write(data, count);
+    left -= count;
   }
+  // Drops the file under its new name: closed before it is deleted.
+  auto discard = [&](OsResult result) {
+    if (opened) opened->reset();
+    files.DeleteFile(fresh);
+    return result;
+  };
+  if (!written.ok() || decoded != PKG_OK)  // a part written before the disk filled up, or the stream failed
+    return discard(written.ok() ? FailedWith(kErrorInvalidData) : written);
+  if (lastWriteTime) (*opened)->SetLastWriteTime(*lastWriteTime);
   if (existed) {
     // The earlier file is kept aside, in its own folder, until the run has succeeded: the rename
     // works for a running program too, whose file cannot be deleted now.
     const OsValue<std::u16string> aside = MoveAside(path, files);
-    if (!aside) {
-      files.DeleteFile(fresh);
-      return aside.error();
-    }
+    if (!aside) return discard(aside.error());
     journal_.FileReplaced(path, *aside);
   }
-  const OsResult moved = files.MoveFile(fresh, path);
-  if (!moved.ok()) {
-    files.DeleteFile(fresh);
-    return moved;
+  // The complete file takes its name while still open; a writer that cannot rename is closed and
+  // the file moved.
+  const OsResult renamed = (*opened)->RenameTo(path);
+  if (renamed.code == kErrorNotSupported) {
+    const OsResult closed = (*opened)->Close();
+    if (!closed.ok()) return discard(closed);
+    const OsResult moved = files.MoveFile(fresh, path);
+    if (!moved.ok()) return discard(moved);
+  } else {
+    if (!renamed.ok()) return discard(renamed);
+    // Under its final name now: a close that fails still leaves a file the journal must take back.
+    const OsResult closed = (*opened)->Close();
+    if (!existed) journal_.FileAdded(path);
+    return closed;
   }
   if (!existed) journal_.FileAdded(path);
   return kOsSuccess;

@@ -39,6 +39,15 @@ class IFileWriter {
   // Sets the time, if one was given, and closes the file: the close's result (a delayed write
   // may fail here). Called once; nothing is written after it.
   virtual OsResult Close() = 0;
+  // After the last write: sets the time, if one was given, and gives the still-open file the name
+  // `path` (a full path on the same volume; a file already there is not replaced,
+  // ERROR_ALREADY_EXISTS). Close then leaves the file under that name. One call instead of Close
+  // and a MoveFile that opens the file again. ERROR_NOT_SUPPORTED: this writer cannot; nothing
+  // happened, Close and MoveFile instead.
+  virtual OsResult RenameTo(const std::u16string& path) {
+    (void)path;
+    return FailedWith(kErrorNotSupported);
+  }
 };
 
 class IFileSystem {

@@ -95,7 +95,7 @@ OsResult SetTimeAndClose(int fd, std::optional<uint64_t> lastWriteTime) {
 
 class HostFileWriter final : public IFileWriter {
  public:
-  explicit HostFileWriter(int fd) : fd_(fd) {}
+  HostFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~HostFileWriter() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -113,9 +113,25 @@ class HostFileWriter final : public IFileWriter {
     fd_ = -1;
     return SetTimeAndClose(fd, time_);
   }
+  // As Windows renames an open file: the time first, never over an existing file.
+  OsResult RenameTo(const std::u16string& path) override {
+    if (fd_ < 0) return FailedWith(kErrorInvalidParameter);
+    if (path.empty()) return kEmptyPath;
+    if (time_) {
+      const struct timespec times[2] = {{0, UTIME_OMIT}, ModificationTime(*time_)};
+      ::futimens(fd_, times);
+    }
+    const std::string target = HostPath(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) return FailedWith(kErrorAlreadyExists);
+    if (::rename(path_.c_str(), target.c_str()) != 0) return Failure(target, errno);
+    path_ = target;
+    return kOsSuccess;
+  }
 
  private:
   int fd_;
+  std::string path_;  // the host path the file has now
   std::optional<uint64_t> time_;
 };
 
@@ -174,9 +190,10 @@ class HostFileSystem : public IFileSystem {
 
   OsValue<std::unique_ptr<IFileWriter>> CreateFileWriter(const std::u16string& path) override {
     if (path.empty()) return kEmptyPath;
-    const OsValue<int> fd = CreateForWriting(HostPath(path));
+    const std::string hostPath = HostPath(path);
+    const OsValue<int> fd = CreateForWriting(hostPath);
     if (!fd) return fd.error();
-    return std::unique_ptr<IFileWriter>(std::make_unique<HostFileWriter>(*fd));
+    return std::unique_ptr<IFileWriter>(std::make_unique<HostFileWriter>(*fd, hostPath));
   }
 
   OsValue<std::string> ReadFile(const std::u16string& path) override {

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -60,8 +64,9 @@ struct ProtectedFolderSecurity {
 };
 
 // Opens `path` as SaveToFile does: created or truncated, no sharing.
+// DELETE lets a writer rename the file it holds open (FileWriterWin32::RenameTo).
 UniqueFileHandle CreateForWriting(const std::u16string& path) {
-  return UniqueFileHandle(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  return UniqueFileHandle(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -100,6 +105,20 @@ class FileWriterWin32 final : public IFileWriter {
     if (!file_) return FailedWith(ERROR_INVALID_HANDLE);
     if (time_) setup::SetLastWriteTime(file_.Get(), *time_);
     return Checked(::CloseHandle(file_.Release()));
+  }
+  OsResult RenameTo(const std::u16string& path) override {
+    if (!file_) return FailedWith(ERROR_INVALID_HANDLE);
+    // The time first: the file is complete under its new name from the moment it has that name.
+    if (time_) setup::SetLastWriteTime(file_.Get(), *time_);
+    // FILE_RENAME_INFO ends in the name (its length in bytes, without the terminating zero).
+    const size_t nameBytes = path.size() * sizeof(char16_t);
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(WCHAR), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, path.data(), nameBytes);
+    return Checked(::SetFileInformationByHandle(file_.Get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size())));
   }
 
  private:

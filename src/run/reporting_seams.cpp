@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/ini_file.h"
@@ -12,10 +14,13 @@ namespace setup {
 // size, its time and the first failure of its writes or of the close.
 class ReportingWriter final : public IFileWriter {
  public:
-  ReportingWriter(std::unique_ptr<IFileWriter> inner, std::u16string path, std::function<void(FileWritten)> report)
-      : inner_(std::move(inner)), path_(std::move(path)), report_(std::move(report)) {}
+  ReportingWriter(std::unique_ptr<IFileWriter> inner, std::u16string path, std::function<void(FileWritten)> report,
+                  std::function<void(FileMoved)> moved)
+      : inner_(std::move(inner)), path_(std::move(path)), report_(std::move(report)), moved_(std::move(moved)) {}
   ~ReportingWriter() override {
-    if (!reported_) report_(FileWritten{path_, size_, time_, failure_.ok() ? FailedWith(kErrorGenFailure) : failure_});
+    if (reported_) return;
+    report_(FileWritten{path_, size_, time_, failure_.ok() ? FailedWith(kErrorGenFailure) : failure_});
+    if (renamedTo_) moved_(FileMoved{path_, *renamedTo_, renamed_});
   }
   ReportingWriter(const ReportingWriter&) = delete;
   ReportingWriter& operator=(const ReportingWriter&) = delete;
@@ -35,6 +40,17 @@ class ReportingWriter final : public IFileWriter {
     if (failure_.ok()) failure_ = r;
     reported_ = true;
     report_(FileWritten{path_, size_, time_, failure_});
+    if (renamedTo_) moved_(FileMoved{path_, *renamedTo_, renamed_});
+    return r;
+  }
+  // Reported at Close, after the file: the same steps as a Close followed by a MoveFile. A writer
+  // that cannot rename reports nothing here (its caller's MoveFile is reported).
+  OsResult RenameTo(const std::u16string& path) override {
+    const OsResult r = inner_->RenameTo(path);
+    if (r.code != kErrorNotSupported) {
+      renamedTo_ = path;
+      renamed_ = r;
+    }
     return r;
   }
 
@@ -42,6 +58,9 @@ class ReportingWriter final : public IFileWriter {
   std::unique_ptr<IFileWriter> inner_;
   const std::u16string path_;
   const std::function<void(FileWritten)> report_;
+  const std::function<void(FileMoved)> moved_;
+  std::optional<std::u16string> renamedTo_;  // RenameTo was carried out or failed
+  OsResult renamed_;
   uint64_t size_ = 0;
   std::optional<uint64_t> time_;
   OsResult failure_;
@@ -99,7 +118,8 @@ class ReportingSeams::Files : public IFileSystem {
     }
     const ReportingSeams& owner = owner_;
     return std::unique_ptr<IFileWriter>(std::make_unique<ReportingWriter>(
-        std::move(*opened), p, [&owner](FileWritten step) { owner.Report(std::move(step)); }));
+        std::move(*opened), p, [&owner](FileWritten step) { owner.Report(std::move(step)); },
+        [&owner](FileMoved step) { owner.Report(std::move(step)); }));
   }
   OsValue<std::string> ReadFile(const std::u16string& p) override { return inner_.ReadFile(p); }
   bool IsAbsolutePath(const std::u16string& p) override { return inner_.IsAbsolutePath(p); }

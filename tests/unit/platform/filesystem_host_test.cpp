@@ -128,6 +128,25 @@ TEST_F(HostFileSystemTest, WriterTakesAFileInPiecesWithItsTime) {
   EXPECT_EQ(fs.CreateFileWriter(Path("folder")).error().code, kErrorAccessDenied);
 }
 
+// A writer renames its open file as Windows does: with its time, never over an existing file (which
+// keeps its bytes, the writer its own name), and the close leaves it under the new name.
+TEST_F(HostFileSystemTest, WriterRenamesItsOpenFileWithItsTimeButNeverOverAnother) {
+  OsValue<std::unique_ptr<IFileWriter>> writer = fs.CreateFileWriter(Path("folder\\a.new"));
+  ASSERT_TRUE(writer.ok());
+  ASSERT_TRUE((*writer)->Write("bytes", 5).ok());
+  (*writer)->SetLastWriteTime(kJan2020);
+  EXPECT_EQ((*writer)->RenameTo(Path("other.txt")).code, kErrorAlreadyExists);
+  EXPECT_EQ(*fs.ReadFile(Path("other.txt")), "other");
+  ASSERT_TRUE((*writer)->RenameTo(Path("folder\\a.txt")).ok());
+  EXPECT_FALSE(fs.FileExists(Path("folder\\a.new")));
+  struct stat st;
+  ASSERT_EQ(::stat((dir_ / "folder" / "a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, static_cast<time_t>((kJan2020 - 116444736000000000ULL) / 10000000))
+      << "the time is set before the file has its name";
+  ASSERT_TRUE((*writer)->Close().ok());
+  EXPECT_EQ(*fs.ReadFile(Path("folder\\a.txt")), "bytes");
+}
+
 TEST_F(HostFileSystemTest, LinksAreSeenWithoutBeingFollowed) {
   std::filesystem::create_directory_symlink(dir_ / "folder", dir_ / "folder-link");
   std::filesystem::create_symlink(dir_ / "file.txt", dir_ / "file-link");
