@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "package/lzma_alone.h"
+
 namespace setup {
 namespace {
 
-constexpr size_t kStreamHeaderSize = LZMA_PROPS_SIZE + 8;
-constexpr size_t kRangeCoderInitSize = 5;  // the decoder's first read: fewer input bytes is no stream
-
-void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
-void SzFree(void*, void* address) { std::free(address); }
-ISzAlloc g_alloc = {SzAlloc, SzFree};
+constexpr size_t kStreamHeaderSize = kLzmaStreamHeaderSize;
+constexpr size_t kRangeCoderInitSize = kLzmaRangeCoderInitSize;
 
 }  // namespace
 
@@ -24,7 +22,7 @@ struct ArchiveStream::Decoder {
   CLzmaDec lzma;
   Decoder() { LzmaDec_Construct(&lzma); }
   ~Decoder() {
-    LzmaDec_FreeProbs(&lzma, &g_alloc);
+    LzmaDec_FreeProbs(&lzma, &kLzmaHeapAlloc);
     std::free(lzma.dic);
   }
   Decoder(const Decoder&) = delete;
@@ -60,7 +58,7 @@ PackageResult ArchiveStream::Open(IPackageBytes& package, const PackageHeader& h
   window_ = static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(props.dicSize, size_)));
   decoder_ = std::make_unique<Decoder>();
   CLzmaDec& lzma = decoder_->lzma;
-  if (LzmaDec_AllocateProbs(&lzma, streamHeader, LZMA_PROPS_SIZE, &g_alloc) != SZ_OK) return failure_;
+  if (LzmaDec_AllocateProbs(&lzma, streamHeader, LZMA_PROPS_SIZE, &kLzmaHeapAlloc) != SZ_OK) return failure_;
   lzma.dic = static_cast<Byte*>(std::malloc(window_));
   if (!lzma.dic) return failure_;
   lzma.dicBufSize = window_;

@@ -9,16 +9,14 @@
 #include <memory>
 #include <new>
 
+#include "package/lzma_alone.h"
 #include "package/package.h"
 
 namespace setup {
 namespace {
 
-constexpr size_t kStreamHeaderSize = LZMA_PROPS_SIZE + 8;
-constexpr size_t kRangeCoderInitSize = 5;  // the decoder's first read: fewer input bytes is no stream
-
-void* SzAlloc(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
-void SzFree(void*, void* address) { std::free(address); }
+constexpr size_t kStreamHeaderSize = kLzmaStreamHeaderSize;
+constexpr size_t kRangeCoderInitSize = kLzmaRangeCoderInitSize;
 
 // The probability table, freed on every way out.
 class ProbsOwner {
@@ -66,7 +64,7 @@ bool TSevenZipClass::Decode(IPackageBytes& source, uint64_t offset, uint64_t len
     return false;
   }
 
-  ISzAlloc alloc = {SzAlloc, SzFree};
+  ISzAlloc& alloc = kLzmaHeapAlloc;
   CLzmaDec decoder;
   LzmaDec_Construct(&decoder);
   if (LzmaDec_AllocateProbs(&decoder, header, LZMA_PROPS_SIZE, &alloc) != SZ_OK) {
